@@ -1,0 +1,23 @@
+import { defineConfig } from 'vitest/config';
+import preact from '@preact/preset-vite';
+
+// One document, one module script, one style sheet: the shell embeds exactly these.
+export default defineConfig({
+  plugins: [preact()],
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    cssCodeSplit: false,
+    modulePreload: false,
+    assetsInlineLimit: 0,
+    rollupOptions: {
+      output: { inlineDynamicImports: true, assetFileNames: 'assets/index-[hash][extname]' },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['**/*.test.ts', '**/*.test.tsx'],
+    exclude: ['node_modules/**', 'dist/**'],
+  },
+});
