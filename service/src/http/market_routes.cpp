@@ -1,0 +1,151 @@
+#include "http/market_routes.h"
+
+#include "http/reply.h"
+#include "market/market_json.h"
+#include "market/symbol_rules.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane::service {
+namespace {
+
+constexpr std::size_t kMaxBatchSymbols = 250;
+constexpr std::size_t kMaxSearchLength = 100;
+constexpr std::size_t kMaxNewsQueryLength = 100;
+constexpr int kMaxMoverCount = 100;
+constexpr int kMaxNewsLimit = 100;
+
+std::string param_or(const httplib::Request& req, const char* name, std::string fallback) {
+    return req.has_param(name) ? req.get_param_value(name) : std::move(fallback);
+}
+
+// A whole decimal number within [low, high]; nullopt for anything else.
+std::optional<int> parse_bounded_int(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string> split_symbols(std::string_view list) {
+    std::vector<std::string> symbols;
+    while (!list.empty()) {
+        const auto comma = list.find(',');
+        const auto piece = list.substr(0, comma);
+        if (market::is_symbol_shaped(piece)) symbols.emplace_back(piece);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return symbols;
+}
+
+// The symbol of a /api/quote/{symbol}... path (httplib hands it over percent-decoded), or
+// an error answer already written.
+std::optional<std::string> path_symbol(const httplib::Request& req, httplib::Response& res) {
+    std::string symbol = req.matches[1];
+    if (!market::is_symbol_shaped(symbol)) {
+        reply_error(res, 400, "Invalid symbol");
+        return std::nullopt;
+    }
+    return symbol;
+}
+
+void reply_unknown_symbol(httplib::Response& res, const std::string& symbol) {
+    reply_error(res, 404, "Unknown symbol: " + symbol);
+}
+
+void get_batch(market::MarketSource& source, const httplib::Request& req,
+               httplib::Response& res) {
+    if (!req.has_param("symbols")) return reply_error(res, 400, "Missing symbols");
+    const auto symbols = split_symbols(req.get_param_value("symbols"));
+    if (symbols.size() > kMaxBatchSymbols) return reply_error(res, 400, "Too many symbols");
+    reply_json(res, 200, nlohmann::json{{"quotes", source.quotes(symbols)}});
+}
+
+void get_quote(market::MarketSource& source, const httplib::Request& req,
+               httplib::Response& res) {
+    const auto symbol = path_symbol(req, res);
+    if (!symbol) return;
+    const auto quote = source.quote(*symbol);
+    if (!quote) return reply_unknown_symbol(res, *symbol);
+    reply_json(res, 200, nlohmann::json{{"quote", *quote}});
+}
+
+void get_chart(market::MarketSource& source, const httplib::Request& req,
+               httplib::Response& res) {
+    const auto symbol = path_symbol(req, res);
+    if (!symbol) return;
+    const auto range = market::parse_chart_range(param_or(req, "range", "1mo"));
+    if (!range) return reply_error(res, 400, "Invalid range");
+    const auto points = source.chart(*symbol, *range);
+    if (!points) return reply_unknown_symbol(res, *symbol);
+    reply_json(res, 200, nlohmann::json{{"points", *points}});
+}
+
+void get_summary(market::MarketSource& source, const httplib::Request& req,
+                 httplib::Response& res) {
+    const auto symbol = path_symbol(req, res);
+    if (!symbol) return;
+    const auto summary = source.summary(*symbol);
+    if (!summary) return reply_unknown_symbol(res, *symbol);
+    reply_json(res, 200, nlohmann::json{{"summary", *summary}});
+}
+
+void get_search(market::MarketSource& source, const httplib::Request& req,
+                httplib::Response& res) {
+    const auto text = param_or(req, "q", "");
+    if (text.size() > kMaxSearchLength)
+        return reply_json(res, 200, nlohmann::json{{"results", nlohmann::json::array()}});
+    reply_json(res, 200, nlohmann::json{{"results", source.search(text)}});
+}
+
+void get_movers(market::MarketSource& source, const httplib::Request& req,
+                httplib::Response& res) {
+    const auto type = market::parse_mover_type(param_or(req, "type", "day_gainers"));
+    if (!type) return reply_error(res, 400, "Invalid movers type");
+    const auto count = parse_bounded_int(param_or(req, "count", "10"), 1, kMaxMoverCount);
+    if (!count) return reply_error(res, 400, "Invalid count");
+    reply_json(res, 200, nlohmann::json{{"items", source.movers(*type, *count)}});
+}
+
+void get_news(market::MarketSource& source, const httplib::Request& req,
+              httplib::Response& res) {
+    const auto query = param_or(req, "q", "stock market");
+    if (query.size() > kMaxNewsQueryLength) return reply_error(res, 400, "Query too long");
+    const auto limit = parse_bounded_int(param_or(req, "limit", "20"), 1, kMaxNewsLimit);
+    if (!limit) return reply_error(res, 400, "Invalid limit");
+    reply_json(res, 200, nlohmann::json{{"items", source.news(query, *limit)}});
+}
+
+void get_article(market::MarketSource& source, const httplib::Request& req,
+                 httplib::Response& res) {
+    const auto article = source.article(std::string(req.matches[1]));
+    if (!article) return reply_error(res, 404, "Article not found");
+    reply_json(res, 200, *article);
+}
+
+} // namespace
+
+void register_market_routes(httplib::Server& server, market::MarketSource& source) {
+    auto route = [&source](auto handler) {
+        return [&source, handler](const httplib::Request& req, httplib::Response& res) {
+            handler(source, req, res);
+        };
+    };
+    // httplib tries patterns in the order they are registered: batch before {symbol}.
+    server.Get("/api/quote/batch", route(get_batch));
+    server.Get(R"(/api/quote/([^/]+)/chart)", route(get_chart));
+    server.Get(R"(/api/quote/([^/]+)/summary)", route(get_summary));
+    server.Get(R"(/api/quote/([^/]+))", route(get_quote));
+    server.Get("/api/search", route(get_search));
+    server.Get("/api/movers", route(get_movers));
+    server.Get("/api/news", route(get_news));
+    server.Get(R"(/api/news/article/([^/]+))", route(get_article));
+}
+
+} // namespace orvane::service
