@@ -1,0 +1,82 @@
+// The eight market-data reads. None ever throws: any failure, or an answer without the
+// expected member, yields undefined for a record and [] for a list.
+import { percentEncode } from './percent-encode';
+import { apiRequest } from './request';
+import { isPlainObject } from './stored-json';
+import type { ArticleResponse, ChartPoint, Mover, NewsItem, NumberOrRaw, Quote, QuoteSummary, SearchResult } from './market-types';
+
+async function readRecord<T>(path: string, member: string): Promise<T | undefined> {
+  try {
+    const answer = await apiRequest(path);
+    const value = isPlainObject(answer) ? answer[member] : undefined;
+    return isPlainObject(value) ? (value as T) : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+async function readList<T>(path: string, member: string): Promise<T[]> {
+  try {
+    const answer = await apiRequest(path);
+    const value = isPlainObject(answer) ? answer[member] : undefined;
+    return Array.isArray(value) ? (value as T[]) : [];
+  } catch {
+    return [];
+  }
+}
+
+export function fetchQuote(symbol: string): Promise<Quote | undefined> {
+  return readRecord<Quote>(`/api/quote/${percentEncode(symbol)}`, 'quote');
+}
+
+/** One request for all symbols, in the given order, repeats kept; none for an empty list. */
+export async function fetchQuotes(symbols: readonly string[]): Promise<Quote[]> {
+  if (symbols.length === 0) return [];
+  return readList<Quote>(`/api/quote/batch?symbols=${symbols.map(percentEncode).join(',')}`, 'quotes');
+}
+
+/** `range` is one of the chart's fixed range words and is sent as it is. */
+export function fetchChart(symbol: string, range: string): Promise<ChartPoint[]> {
+  return readList<ChartPoint>(`/api/quote/${percentEncode(symbol)}/chart?range=${range}`, 'points');
+}
+
+export function fetchSummary(symbol: string): Promise<QuoteSummary | undefined> {
+  return readRecord<QuoteSummary>(`/api/quote/${percentEncode(symbol)}/summary`, 'summary');
+}
+
+/** The text travels exactly as typed; a blank text makes no request. */
+export async function searchSymbols(text: string): Promise<SearchResult[]> {
+  if (text.trim() === '') return [];
+  return readList<SearchResult>(`/api/search?q=${percentEncode(text)}`, 'results');
+}
+
+export function fetchMovers(type = 'day_gainers', count = 10): Promise<Mover[]> {
+  return readList<Mover>(`/api/movers?type=${type}&count=${count}`, 'items');
+}
+
+export function fetchNews(query = 'stock market', limit = 20): Promise<NewsItem[]> {
+  return readList<NewsItem>(`/api/news?q=${percentEncode(query)}&limit=${limit}`, 'items');
+}
+
+/** The whole answer, unexamined; undefined on any failure (an unknown uuid is an error status). */
+export async function fetchArticle(uuid: string): Promise<ArticleResponse | undefined> {
+  try {
+    return await apiRequest<ArticleResponse>(`/api/news/article/${percentEncode(uuid)}`);
+  } catch {
+    return undefined;
+  }
+}
+
+/** The number a summary field carries, or undefined when it is neither a number nor {raw: number}. */
+export function rawNumber(value: NumberOrRaw | string | null | undefined): number | undefined {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : undefined;
+  if (isPlainObject(value) && typeof value.raw === 'number' && Number.isFinite(value.raw)) return value.raw;
+  return undefined;
+}
+
+/** A summary date in milliseconds: values above 10^12 already are, smaller ones are seconds. */
+export function summaryDateMs(value: NumberOrRaw | string | null | undefined): number | undefined {
+  const n = rawNumber(value);
+  if (n === undefined) return undefined;
+  return n > 1e12 ? n : n * 1000;
+}

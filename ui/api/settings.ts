@@ -1,0 +1,49 @@
+// The user's two settings in local storage. Nothing is cached: every reader calls
+// loadSettings at the moment of use, so a saved change applies to the next request.
+import { shellInfo } from '../native/shell-info';
+import { isPlainObject, readStoredJson, writeStoredJson } from './stored-json';
+
+export const SETTINGS_KEY = 'orvane-app-desktop:settings';
+
+export interface Settings {
+  /** Origin of the service; request URLs are this, less one trailing "/", plus "/api/...". */
+  apiBase: string;
+  /** Interval of the alert engine in seconds. */
+  refreshSeconds: number;
+  /** Members written by other versions are kept and saved back unchanged. */
+  [extra: string]: unknown;
+}
+
+/** The defaults: the shell's service origin and 30 s. Never written until the first save. */
+export function defaultSettings(): Settings {
+  return { apiBase: shellInfo().serviceOrigin, refreshSeconds: 30 };
+}
+
+/**
+ * Stored members laid over the defaults (shallow). A stored apiBase that is not text or
+ * refreshSeconds that is not a number keeps its default, so readers can rely on the types.
+ */
+export function loadSettings(): Settings {
+  const merged = defaultSettings();
+  const stored = readStoredJson(SETTINGS_KEY, null);
+  if (!isPlainObject(stored)) return merged;
+  for (const [name, value] of Object.entries(stored)) {
+    if (name === 'apiBase' && typeof value !== 'string') continue;
+    if (name === 'refreshSeconds' && typeof value !== 'number') continue;
+    merged[name] = value;
+  }
+  return merged;
+}
+
+/** Lays patch over the current settings and stores the result; a refused write throws. */
+export function saveSettings(patch: Partial<Settings>): Settings {
+  const merged: Settings = { ...loadSettings(), ...patch };
+  writeStoredJson(SETTINGS_KEY, merged);
+  return merged;
+}
+
+/** The API base with exactly one trailing "/" removed; nothing else is normalised. */
+export function apiBaseUrl(): string {
+  const base = loadSettings().apiBase;
+  return base.endsWith('/') ? base.slice(0, -1) : base;
+}
