@@ -9,7 +9,9 @@ namespace orvane::service {
 
 inline void reply_json(httplib::Response& res, int status, const nlohmann::json& body) {
     res.status = status;
-    res.set_content(body.dump(), "application/json");
+    // Text that came from outside may hold invalid UTF-8; it is replaced, never thrown on.
+    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    "application/json");
 }
 
 inline void reply_error(httplib::Response& res, int status, const std::string& text) {

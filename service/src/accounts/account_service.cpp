@@ -1,0 +1,83 @@
+#include "accounts/account_service.h"
+
+#include "core/clock.h"
+#include "core/validation.h"
+
+namespace orvane::service::accounts {
+
+namespace {
+
+Error wrong_credentials() { return {ErrorCode::unauthorized, "Wrong e-mail or password"}; }
+
+Error refused(LoginThrottle::Clock::duration remaining) {
+    const auto minutes = std::chrono::ceil<std::chrono::minutes>(remaining).count();
+    return {ErrorCode::too_many_requests,
+            "Too many failed sign-ins for this e-mail; try again in " + std::to_string(minutes) +
+                (minutes == 1 ? " minute" : " minutes")};
+}
+
+} // namespace
+
+AccountService::AccountService(db::Database& database, const AccountPolicy& policy)
+    : m_store(database), m_hasher(policy.max_concurrent_hashes),
+      m_throttle(policy.max_failed_sign_ins, policy.failure_window, policy.lockout),
+      m_token_lifetime(policy.token_lifetime) {}
+
+NewSession AccountService::new_session(const IssuedToken& token) const {
+    const auto now = unix_now();
+    return NewSession{token.hash, now, now + m_token_lifetime.count()};
+}
+
+Result<SignedIn> AccountService::register_account(std::string_view email, std::string_view password,
+                                                  std::optional<std::string> name) {
+    auto normalized_email = normalize_email(email);
+    if (!normalized_email) return normalized_email.error();
+    if (auto checked = check_password(password); !checked) return checked.error();
+    auto normalized_name = normalize_name(std::move(name));
+    if (!normalized_name) return normalized_name.error();
+
+    if (m_store.find_by_email(normalized_email.value()))
+        return Error{ErrorCode::conflict, "An account with this e-mail already exists"};
+    const auto password_hash = m_hasher.hash(password);
+    if (!password_hash) return Error{ErrorCode::unavailable, "The service is too busy; try again"};
+
+    auto token = issue_token();
+    // The store checks the e-mail again inside its transaction, for a racing registration.
+    auto user = m_store.create_account(normalized_email.value(), normalized_name.value(), *password_hash,
+                                       new_session(token));
+    if (!user) return Error{ErrorCode::conflict, "An account with this e-mail already exists"};
+    return SignedIn{std::move(token.text), std::move(*user)};
+}
+
+Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_view password) {
+    auto normalized_email = normalize_email(email);
+    if (!normalized_email) return normalized_email.error();
+    if (password.empty()) return invalid_input("password is required");
+    if (password.size() > kMaxPasswordBytes) return wrong_credentials();
+
+    const auto& key = normalized_email.value();
+    const auto now = LoginThrottle::Clock::now();
+    if (auto remaining = m_throttle.refused_for(key, now)) return refused(*remaining);
+
+    const auto account = m_store.find_by_email(key);
+    const bool verified = account ? m_hasher.verify(account->password_hash, password)
+                                  : (m_hasher.verify_nothing(password), false);
+    if (!verified) {
+        m_throttle.record_failure(key, now);
+        return wrong_credentials();
+    }
+    m_throttle.record_success(key);
+
+    auto token = issue_token();
+    m_store.add_session(account->user.id, new_session(token));
+    return SignedIn{std::move(token.text), account->user};
+}
+
+Result<User> AccountService::authenticate(std::string_view token) {
+    const auto hash = hash_presented_token(token);
+    auto user = hash ? m_store.user_for_session(*hash, unix_now()) : std::nullopt;
+    if (!user) return Error{ErrorCode::unauthorized, "Session expired or invalid; sign in again"};
+    return std::move(*user);
+}
+
+} // namespace orvane::service::accounts

@@ -1,0 +1,75 @@
+#include "accounts/account_store.h"
+
+namespace orvane::service::accounts {
+
+namespace {
+
+void insert_session(db::Connection& connection, std::int64_t user_id, const NewSession& session) {
+    auto insert = connection.prepare(
+        "INSERT INTO sessions (token_hash, user_id, created_at, expires_at) VALUES (?, ?, ?, ?)");
+    insert.bind_blob(1, session.token_hash.data(), session.token_hash.size());
+    insert.bind(2, user_id).bind(3, session.created_at).bind(4, session.expires_at);
+    insert.run();
+}
+
+User read_user(const db::Statement& row) {
+    return User{row.column_int(0), row.column_text(1), row.column_optional_text(2), row.column_int(3)};
+}
+
+} // namespace
+
+std::optional<User> AccountStore::create_account(const std::string& email,
+                                                 const std::optional<std::string>& name,
+                                                 const std::string& password_hash,
+                                                 const NewSession& session) {
+    auto connection = m_database.acquire();
+    db::Transaction transaction(*connection);
+    {
+        auto existing = connection->prepare("SELECT 1 FROM users WHERE email = ?");
+        existing.bind_all(std::string_view(email));
+        if (existing.step()) return std::nullopt;
+    }
+    {
+        auto insert = connection->prepare(
+            "INSERT INTO users (email, name, password_hash, created_at) VALUES (?, ?, ?, ?)");
+        insert.bind_all(std::string_view(email), name, std::string_view(password_hash), session.created_at);
+        insert.run();
+    }
+    User user{connection->last_insert_rowid(), email, name, session.created_at};
+    insert_session(*connection, user.id, session);
+    transaction.commit();
+    return user;
+}
+
+std::optional<StoredAccount> AccountStore::find_by_email(const std::string& email) {
+    auto connection = m_database.acquire();
+    auto select = connection->prepare(
+        "SELECT id, email, name, created_at, password_hash FROM users WHERE email = ?");
+    select.bind_all(std::string_view(email));
+    if (!select.step()) return std::nullopt;
+    return StoredAccount{read_user(select), select.column_text(4)};
+}
+
+void AccountStore::add_session(std::int64_t user_id, const NewSession& session) {
+    auto connection = m_database.acquire();
+    db::Transaction transaction(*connection);
+    {
+        auto expired = connection->prepare("DELETE FROM sessions WHERE user_id = ? AND expires_at <= ?");
+        expired.bind_all(user_id, session.created_at);
+        expired.run();
+    }
+    insert_session(*connection, user_id, session);
+    transaction.commit();
+}
+
+std::optional<User> AccountStore::user_for_session(const TokenHash& token_hash, std::int64_t now) {
+    auto connection = m_database.acquire();
+    auto select = connection->prepare(
+        "SELECT users.id, users.email, users.name, users.created_at FROM sessions "
+        "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ? AND sessions.expires_at > ?");
+    select.bind_blob(1, token_hash.data(), token_hash.size()).bind(2, now);
+    if (!select.step()) return std::nullopt;
+    return read_user(select);
+}
+
+} // namespace orvane::service::accounts

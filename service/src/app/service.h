@@ -1,0 +1,51 @@
+#pragma once
+// The whole service: its database, domain services, market and HTTP server, wired together.
+// Thread rule: run() blocks the calling thread; stop() may be called from any other thread.
+#include "accounts/account_service.h"
+#include "core/result.h"
+#include "db/database.h"
+#include "http/list_routes.h"
+#include "http/routes.h"
+#include "lists/holdings.h"
+#include "lists/watchlist.h"
+#include "market/market_source.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvane::service {
+
+struct ServiceSettings {
+    std::filesystem::path database_file;
+    std::unique_ptr<market::MarketSource> market;
+    std::optional<std::filesystem::path> downloads;
+    accounts::AccountPolicy account_policy;
+};
+
+class Service {
+public:
+    // Opens and migrates the database; throws db::StorageError when that fails.
+    explicit Service(ServiceSettings settings);
+
+    // Binds the listening socket; yields the port (the chosen one when 0 was asked for).
+    Result<int> bind(const std::string& host, int port);
+    // Serves until stop(); requests in flight are finished before it returns.
+    void run();
+    void stop();
+
+private:
+    db::Database m_database;
+    std::unique_ptr<market::MarketSource> m_market;
+    accounts::AccountService m_accounts;
+    lists::Watchlist m_watchlist;
+    lists::Holdings m_holdings;
+    ListServices m_lists;
+    RouteServices m_routes;
+    httplib::Server m_server;
+};
+
+} // namespace orvane::service

@@ -1,0 +1,12 @@
+#pragma once
+// The account behind a request's "Authorization: Bearer <token>" header.
+#include "accounts/account_service.h"
+
+#include <httplib.h>
+
+namespace orvane::service {
+
+Result<accounts::User> authenticate_request(const httplib::Request& req,
+                                            accounts::AccountService& accounts);
+
+} // namespace orvane::service

@@ -1,0 +1,99 @@
+// orvane-service: parses the command line, prepares the data folder and serves until
+// SIGTERM or SIGINT, after which the requests in flight finish and the database closes.
+#include "app/data_folder.h"
+#include "app/service.h"
+#include "cli/options.h"
+#include "db/connection.h"
+#include "market/market_source.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+using namespace orvane::service;
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+
+std::optional<std::string> environment_value(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+int fail(const std::string& message, int code) {
+    std::cerr << "orvane-service: " << message << '\n';
+    return code;
+}
+
+int serve(const cli::Options& options) {
+    auto database_file = prepare_data_folder(options.data_dir);
+    if (!database_file) return fail(database_file.error().message, kExitFailure);
+    std::error_code error;
+    if (options.downloads && !std::filesystem::is_directory(*options.downloads, error))
+        std::cerr << "orvane-service: warning: downloads folder " << options.downloads->string()
+                  << " does not exist; /downloads/ answers 404\n";
+
+    // Block the stop signals in every thread; one thread waits for them with sigwait.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    std::unique_ptr<Service> service;
+    try {
+        service = std::make_unique<Service>(ServiceSettings{database_file.value(), market::make_demo_market(),
+                                                            options.downloads, {}});
+    } catch (const db::StorageError& storage) {
+        return fail(std::string("cannot open the database: ") + storage.what(), kExitFailure);
+    }
+    auto port = service->bind(options.host, options.port);
+    if (!port) return fail(port.error().message, kExitFailure);
+
+    std::atomic<bool> stopping = false;
+    std::thread signal_waiter([&] {
+        int signal_number = 0;
+        sigwait(&stop_signals, &signal_number);
+        if (!stopping.exchange(true))
+            std::cerr << "orvane-service: " << (signal_number == SIGINT ? "SIGINT" : "SIGTERM")
+                      << ", finishing requests in flight\n";
+        service->stop();
+    });
+
+    std::cerr << "orvane-service " ORVANE_VERSION " listening on http://" << options.host << ':' << port.value()
+              << " (market " << options.market << ", data " << options.data_dir.string() << ")" << std::endl;
+    service->run();
+
+    if (!stopping.exchange(true)) pthread_kill(signal_waiter.native_handle(), SIGTERM);
+    signal_waiter.join();
+    service.reset(); // closes the database connections
+    std::cerr << "orvane-service: stopped\n";
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    auto line = cli::parse_command_line(args, {environment_value("XDG_DATA_HOME"), environment_value("HOME")});
+    if (!line) {
+        return fail(line.error().message + "\n" + cli::usage_text(), kExitUsage);
+    }
+    switch (line->command) {
+    case cli::Command::help: std::cout << cli::usage_text(); return EXIT_SUCCESS;
+    case cli::Command::version: std::cout << "orvane-service " ORVANE_VERSION "\n"; return EXIT_SUCCESS;
+    case cli::Command::run: break;
+    }
+    try {
+        return serve(line->options);
+    } catch (const std::exception& error) {
+        return fail(error.what(), kExitFailure);
+    }
+}
