@@ -1,0 +1,82 @@
+#include "bridge_codec.h"
+
+namespace orvane {
+namespace {
+
+Result<nlohmann::json> parse_object(std::string_view text, std::string_view what) {
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) {
+        return make_error(std::string(what) + " is not valid JSON");
+    }
+    if (!parsed.is_object()) {
+        return make_error(std::string(what) + " must be a JSON object");
+    }
+    return parsed;
+}
+
+bool is_operation_name(const std::string& op) {
+    if (op.empty() || op.size() > kMaxOperationNameBytes) {
+        return false;
+    }
+    for (char c : op) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '.' || c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_bytes) {
+    if (text.size() > max_bytes) {
+        return make_error("bridge message too large: " + std::to_string(text.size()) +
+                          " bytes, the limit is " + std::to_string(max_bytes));
+    }
+    auto envelope = parse_object(text, "bridge message");
+    if (!envelope) {
+        return envelope.error();
+    }
+    const nlohmann::json& env = envelope.value();
+    const auto frame_url = env.find("frameUrl");
+    const auto is_top = env.find("isTopFrame");
+    const auto call_text = env.find("call");
+    if (frame_url == env.end() || !frame_url->is_string() || is_top == env.end() ||
+        !is_top->is_boolean() || call_text == env.end() || !call_text->is_string()) {
+        return make_error("bridge message lacks the caller's frame or the call");
+    }
+
+    auto call = parse_object(call_text->get_ref<const std::string&>(), "bridge call");
+    if (!call) {
+        return call.error();
+    }
+    const nlohmann::json& body = call.value();
+    const auto op = body.find("op");
+    if (op == body.end() || !op->is_string()) {
+        return make_error("bridge call has no operation name: 'op' must be a string");
+    }
+    BridgeCall result;
+    result.op = op->get<std::string>();
+    if (!is_operation_name(result.op)) {
+        return make_error("bridge call names no valid operation");
+    }
+    const auto args = body.find("args");
+    if (args == body.end() || args->is_null()) {
+        result.args = nlohmann::json::object();
+    } else if (args->is_object()) {
+        result.args = *args;
+    } else {
+        return make_error(result.op + ": arguments must be a JSON object");
+    }
+    result.frame_url = frame_url->get<std::string>();
+    result.is_top_frame = is_top->get<bool>();
+    return result;
+}
+
+std::string encode_bridge_value(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace orvane

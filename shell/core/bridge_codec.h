@@ -1,0 +1,35 @@
+#pragma once
+// The wire form of the command bridge (see BRIDGE.md): decoding the relay's messages and
+// encoding answers. Pure functions; any thread.
+#include "result.h"
+#include "service.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// Larger messages are refused before parsing. Bodies travel as base64, so this admits
+// request bodies of about 24 MiB.
+inline constexpr std::size_t kMaxBridgeMessageBytes = 32u * 1024u * 1024u;
+inline constexpr std::size_t kMaxOperationNameBytes = 128;
+
+struct BridgeCall {
+    std::string frame_url;
+    bool is_top_frame = false;
+    std::string op;
+    nlohmann::json args; // always an object
+};
+
+// Decodes the relay's envelope {"frameUrl", "isTopFrame", "call"}, where "call" is the
+// page's JSON text {"id", "op", "args"}. Every malformed input yields an error text.
+Result<BridgeCall> decode_bridge_message(std::string_view text,
+                                         std::size_t max_bytes = kMaxBridgeMessageBytes);
+
+// JSON text of an answer value; invalid UTF-8 in strings is replaced, never thrown on.
+std::string encode_bridge_value(const nlohmann::json& value);
+
+} // namespace orvane

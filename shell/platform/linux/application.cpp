@@ -1,0 +1,95 @@
+#include "application.h"
+
+#include "core/asset_table.h"
+#include "core/bridge_router.h"
+#include "core/grant.h"
+#include "core/identity.h"
+#include "core/service_registry.h"
+#include "core/shell_config.h"
+#include "embedded.h"
+#include "glib_dispatcher.h"
+#include "main_window.h"
+#include "services.h"
+#include "startup_thread.h"
+#include "web_context.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+// What the start-up thread assembles.
+struct StartupBundle {
+    ShellConfig config;
+    Grant grant;
+    AssetTable ui_files;
+    AssetTable scripts;
+    AssetTable icons;
+};
+
+Result<StartupBundle> assemble(const std::vector<std::string>& args) {
+    auto config = make_shell_config(args, [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    });
+    if (!config) {
+        return config.error();
+    }
+    Grant grant(std::string(kMainWindowLabel), config.value().local_origins);
+    return StartupBundle{std::move(config.value()), std::move(grant),
+                         AssetTable(embedded_ui_files()), AssetTable(embedded_shell_scripts()),
+                         AssetTable(embedded_app_icons())};
+}
+
+[[noreturn]] void panic(const std::string& message) {
+    std::fprintf(stderr, "orvane: %s\n", message.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace
+
+int run_shell(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+
+    std::optional<Result<StartupBundle>> assembled;
+    if (!run_on_startup_thread([&] { assembled.emplace(assemble(args)); })) {
+        panic("the start-up thread cannot be created");
+    }
+    if (!assembled || !assembled->ok()) {
+        std::fprintf(stderr, "orvane: creating the configuration failed: %s\n",
+                     assembled ? assembled->error().message.c_str() : "no result");
+        return 101;
+    }
+    StartupBundle& bundle = assembled->value();
+
+    try {
+        if (!gtk_init_check(&argc, &argv)) {
+            throw std::runtime_error("GTK cannot be initialised (no display?)");
+        }
+        GlibDispatcher dispatcher;
+        ServiceRegistry registry;
+        register_services(registry, bundle.config, dispatcher);
+        BridgeRouter router(registry, bundle.grant);
+
+        GObjectPtr<WebKitWebContext> context = make_web_context(bundle.config, bundle.ui_files);
+        MainWindow window(context.get(), bundle.config, bundle.scripts, bundle.icons, router);
+        if (bundle.config.automation) {
+            allow_automation(context.get(), window.view(), bundle.config);
+        }
+        window.show_and_load(bundle.config);
+        gtk_main();
+    } catch (const std::exception& e) {
+        panic(std::string("building the application failed: ") + e.what());
+    }
+    return 0;
+}
+
+} // namespace orvane

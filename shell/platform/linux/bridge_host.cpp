@@ -1,0 +1,100 @@
+#include "bridge_host.h"
+
+#include "core/bridge_codec.h"
+#include "gobject_ptr.h"
+#include "injected_scripts.h"
+
+#include <glib.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace orvane {
+namespace {
+
+// A pending answer: the reply object and the JavaScript context its value is built in.
+// Shared by copies of the Reply callback; answered at most once.
+class PendingReply {
+  public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+        : m_reply(webkit_script_message_reply_ref(reply)), m_context(GObjectPtr<JSCContext>::ref(context)) {}
+    ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+
+    void answer(const Result<nlohmann::json>& result) {
+        if (result) {
+            const std::string text = encode_bridge_value(result.value());
+            GObjectPtr<JSCValue> value(jsc_value_new_string(m_context.get(), text.c_str()));
+            webkit_script_message_reply_return_value(m_reply, value.get());
+        } else {
+            webkit_script_message_reply_return_error_message(m_reply,
+                                                             result.error().message.c_str());
+        }
+    }
+
+  private:
+    WebKitScriptMessageReply* m_reply;
+    GObjectPtr<JSCContext> m_context;
+};
+
+std::string message_text(JSCValue* message) {
+    if (!jsc_value_is_string(message)) {
+        return {};
+    }
+    char* text = jsc_value_to_string(message);
+    std::string copy = text ? text : "";
+    g_free(text);
+    return copy;
+}
+
+} // namespace
+
+BridgeHost::BridgeHost(WebKitUserContentManager* manager, std::string window_label,
+                       const BridgeRouter& router)
+    : m_manager(manager), m_window_label(std::move(window_label)), m_router(router) {
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+            manager, kBridgeHandler, kBridgeWorld)) {
+        throw std::runtime_error("the command bridge's message handler cannot be registered");
+    }
+    const std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;
+    m_signal = g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), this);
+}
+
+BridgeHost::~BridgeHost() {
+    g_signal_handler_disconnect(m_manager, m_signal);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(m_manager, kBridgeHandler,
+                                                                  kBridgeWorld);
+}
+
+gboolean BridgeHost::on_message(WebKitUserContentManager*, JSCValue* message,
+                                WebKitScriptMessageReply* reply, gpointer self) {
+    // The boundary of every bridge call: nothing may escape into WebKit's C code.
+    try {
+        static_cast<BridgeHost*>(self)->handle(message, reply);
+    } catch (const std::exception& e) {
+        webkit_script_message_reply_return_error_message(reply, e.what());
+    } catch (...) {
+        webkit_script_message_reply_return_error_message(reply, "bridge call failed");
+    }
+    return TRUE;
+}
+
+void BridgeHost::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
+    const std::string text = message_text(message);
+    if (text.empty() && !jsc_value_is_string(message)) {
+        webkit_script_message_reply_return_error_message(reply, "bridge message must be text");
+        return;
+    }
+    Result<BridgeCall> call = decode_bridge_message(text);
+    if (!call) {
+        webkit_script_message_reply_return_error_message(reply, call.error().message.c_str());
+        return;
+    }
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+    CallContext context{m_window_label, call.value().frame_url, call.value().is_top_frame};
+    m_router.dispatch(context, call.value().op, call.value().args,
+                      [pending](Result<nlohmann::json> result) { pending->answer(result); });
+}
+
+} // namespace orvane

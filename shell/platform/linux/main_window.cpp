@@ -1,0 +1,98 @@
+#include "main_window.h"
+
+#include "core/identity.h"
+#include "gobject_ptr.h"
+#include "injected_scripts.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 800;
+constexpr int kMinimumWidth = 960;
+constexpr int kMinimumHeight = 600;
+
+GList* icon_list(const AssetTable& icons) {
+    GList* list = nullptr;
+    for (const EmbeddedFile& file : icons.files()) {
+        Result<std::string> png = decompress(file);
+        if (!png) {
+            continue;
+        }
+        GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+        if (!loader ||
+            !gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.value().data()),
+                                     png.value().size(), nullptr) ||
+            !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+            continue;
+        }
+        if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get())) {
+            list = g_list_append(list, g_object_ref(pixbuf));
+        }
+    }
+    return list;
+}
+
+void configure_settings(WebKitWebView* view, const ShellConfig& config) {
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, config.dev_mode ? TRUE : FALSE);
+    // WebKitGTK binds no zoom shortcuts; the level stays at 1 for the life of the view.
+    webkit_web_view_set_zoom_level(view, 1.0);
+}
+
+} // namespace
+
+MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
+                       const AssetTable& scripts, const AssetTable& icons,
+                       const BridgeRouter& router) {
+    m_content = webkit_user_content_manager_new();
+    add_injected_scripts(m_content, scripts, config);
+    m_bridge = std::make_unique<BridgeHost>(m_content, std::string(kMainWindowLabel), router);
+
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                          "user-content-manager", m_content,
+                                          "is-controlled-by-automation",
+                                          config.automation ? TRUE : FALSE, nullptr));
+    if (m_view == nullptr) {
+        throw std::runtime_error("the web view cannot be created");
+    }
+    configure_settings(m_view, config);
+
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (m_window == nullptr) {
+        throw std::runtime_error("the main window cannot be created");
+    }
+    GtkWindow* window = GTK_WINDOW(m_window);
+    gtk_widget_set_name(m_window, std::string(kMainWindowLabel).c_str());
+    gtk_window_set_title(window, config.product_name.c_str());
+    gtk_window_set_default_size(window, kDefaultWidth, kDefaultHeight);
+    GdkGeometry geometry{};
+    geometry.min_width = kMinimumWidth;
+    geometry.min_height = kMinimumHeight;
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    gtk_window_set_resizable(window, TRUE);
+    if (GList* icons_list = icon_list(icons)) {
+        gtk_window_set_icon_list(window, icons_list);
+        g_list_free_full(icons_list, g_object_unref);
+    }
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    // The last window gone ends the event loop, and with it the process.
+    g_signal_connect(m_window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+}
+
+MainWindow::~MainWindow() {
+    m_bridge.reset();
+    g_object_unref(m_content);
+}
+
+void MainWindow::show_and_load(const ShellConfig& config) {
+    gtk_widget_show_all(m_window);
+    webkit_web_view_load_uri(m_view, config.start_url.c_str());
+}
+
+} // namespace orvane

@@ -1,0 +1,209 @@
+// Build-time embedder: compresses every file under a folder with Brotli and writes a C++
+// source holding the files as a read-only table keyed by a perfect hash of their paths.
+//
+//   embed_assets <input folder> <output .cpp> <function name>
+//
+// The output defines `const orvane::EmbeddedTable& <function name>()`.
+#include "asset_hash.h"
+
+#include <brotli/encode.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct InputFile {
+    std::string key; // "/assets/index.js"
+    std::string bytes;
+    std::string compressed;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string compress(const std::string& bytes) {
+    std::string out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16, '\0');
+    std::size_t out_size = out.size();
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                               bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                               &out_size, reinterpret_cast<std::uint8_t*>(out.data()))) {
+        throw std::runtime_error("Brotli compression failed");
+    }
+    out.resize(out_size);
+    return out;
+}
+
+std::vector<InputFile> collect(const fs::path& root) {
+    std::vector<InputFile> files;
+    if (!fs::is_directory(root)) {
+        return files; // an empty table: the shell then reports a missing document
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        InputFile file;
+        file.key = "/" + fs::relative(entry.path(), root).generic_string();
+        file.bytes = read_file(entry.path());
+        file.compressed = compress(file.bytes);
+        files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end(),
+              [](const InputFile& a, const InputFile& b) { return a.key < b.key; });
+    return files;
+}
+
+// Hash and displace: place the largest buckets first, each with the first seed that
+// sends all its keys to free slots. Returns the slot of each file and each bucket's seed.
+void build_perfect_hash(const std::vector<InputFile>& files, std::vector<std::size_t>& slot_of,
+                        std::vector<std::uint32_t>& seeds) {
+    const std::size_t n = files.size();
+    std::vector<std::vector<std::size_t>> buckets(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        buckets[orvane::asset_hash(files[i].key, 0) % n].push_back(i);
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t b = 0; b < n; ++b) {
+        order[b] = b;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return buckets[a].size() > buckets[b].size();
+    });
+    std::vector<bool> taken(n, false);
+    seeds.assign(n, 0);
+    slot_of.assign(n, 0);
+    for (std::size_t b : order) {
+        if (buckets[b].empty()) {
+            continue;
+        }
+        for (std::uint32_t seed = 1;; ++seed) {
+            if (seed == 0) {
+                throw std::runtime_error("no perfect hash found");
+            }
+            std::vector<std::size_t> slots;
+            bool fits = true;
+            for (std::size_t i : buckets[b]) {
+                const std::size_t slot = orvane::asset_hash(files[i].key, seed) % n;
+                if (taken[slot] || std::find(slots.begin(), slots.end(), slot) != slots.end()) {
+                    fits = false;
+                    break;
+                }
+                slots.push_back(slot);
+            }
+            if (!fits) {
+                continue;
+            }
+            seeds[b] = seed;
+            for (std::size_t k = 0; k < slots.size(); ++k) {
+                taken[slots[k]] = true;
+                slot_of[buckets[b][k]] = slots[k];
+            }
+            break;
+        }
+    }
+}
+
+std::string cpp_string_literal(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+void write_table(std::ostream& out, const std::vector<InputFile>& files,
+                 const std::string& function_name) {
+    std::vector<std::size_t> slot_of;
+    std::vector<std::uint32_t> seeds;
+    build_perfect_hash(files, slot_of, seeds);
+
+    out << "// Generated by embed_assets; do not edit.\n#include \"core/asset_table.h\"\n\n"
+        << "namespace {\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        out << "const unsigned char kData" << i << "[] = {";
+        const std::string& data = files[i].compressed;
+        for (std::size_t k = 0; k < data.size(); ++k) {
+            out << (k % 24 == 0 ? "\n" : "")
+                << static_cast<unsigned>(static_cast<unsigned char>(data[k])) << ',';
+        }
+        out << "};\n";
+    }
+    std::vector<std::size_t> file_in_slot(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        file_in_slot[slot_of[i]] = i;
+    }
+    if (files.empty()) {
+        out << "}\n\nconst orvane::EmbeddedTable& " << function_name
+            << "() {\n    static const orvane::EmbeddedTable table{};\n    return table;\n}\n";
+        return;
+    }
+    out << "const orvane::EmbeddedFile kFiles[] = {\n";
+    for (std::size_t slot = 0; slot < files.size(); ++slot) {
+        const std::size_t i = file_in_slot[slot];
+        out << "    {" << cpp_string_literal(files[i].key) << ", kData" << i << ", sizeof kData"
+            << i << ", " << files[i].bytes.size() << "u},\n";
+    }
+    out << "};\nconst std::uint32_t kSeeds[] = {";
+    for (std::uint32_t seed : seeds) {
+        out << seed << "u,";
+    }
+    out << "};\n}\n\nconst orvane::EmbeddedTable& " << function_name
+        << "() {\n    static const orvane::EmbeddedTable table{kFiles, kSeeds};\n"
+        << "    return table;\n}\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: embed_assets <input folder> <output .cpp> <function name>\n";
+        return 2;
+    }
+    try {
+        const std::vector<InputFile> files = collect(argv[1]);
+        std::ostringstream text;
+        write_table(text, files, argv[3]);
+        // Write to a temporary file and rename, so an interrupted build leaves no half file.
+        const fs::path target = argv[2];
+        const fs::path temporary = target.string() + ".tmp";
+        {
+            std::ofstream out(temporary, std::ios::binary);
+            out << text.str();
+            if (!out.flush()) {
+                throw std::runtime_error("cannot write " + temporary.string());
+            }
+        }
+        fs::rename(temporary, target);
+    } catch (const std::exception& e) {
+        std::cerr << "embed_assets: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
