@@ -1,0 +1,8 @@
+// Opening addresses in the desktop's default handler (the system browser, the mail
+// program). The shell admits http, https, mailto and tel addresses only.
+import { invoke } from './bridge';
+
+/** Hands url to the system; rejects with the shell's text when it is refused. */
+export function openUrl(url: string): Promise<void> {
+  return invoke<void>('opener.open_url', { url });
+}
