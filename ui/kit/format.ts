@@ -1,0 +1,130 @@
+// How every view writes numbers, prices, changes and ages: en-US, whatever the machine's
+// locale. Every function writes "—" for a missing, null or non-finite input.
+import { groupThousands, integerDigitCount, joinParts, roundDecimal, trimFraction } from './decimal';
+
+export const DASH = '—';
+
+type MaybeNumber = number | null | undefined;
+
+function isFiniteNumber(value: unknown): value is number {
+  return typeof value === 'number' && Number.isFinite(value);
+}
+
+function digitCount(value: number, fallback: number, max: number): number {
+  return Number.isInteger(value) ? Math.min(Math.max(value, 0), max) : fallback;
+}
+
+/** A hyphen-minus for negative values, including those that round to zero; none for -0. */
+function sign(value: number): string {
+  return value < 0 ? '-' : '';
+}
+
+/** Grouped en-US decimal with minFrac to maxFrac fraction digits, rounded on the shortest form. */
+function decimalText(abs: number, minFrac: number, maxFrac: number): string {
+  const { int, frac } = roundDecimal(abs, maxFrac);
+  return joinParts(groupThousands(int), trimFraction(frac, minFrac));
+}
+
+const currencyFormats = new Map<string, Intl.NumberFormat | null>();
+
+/** The en-US currency format of a code, or null for a code Intl does not accept. */
+function currencyFormat(code: string): Intl.NumberFormat | null {
+  if (!currencyFormats.has(code)) {
+    let format: Intl.NumberFormat | null = null;
+    try {
+      format = new Intl.NumberFormat('en-US', { style: 'currency', currency: code });
+    } catch {
+      format = null;
+    }
+    currencyFormats.set(code, format);
+  }
+  return currencyFormats.get(code)!;
+}
+
+/**
+ * en-US currency text: the code's symbol before the number ("$1,234.50", "¥150"), up to 2
+ * fraction digits from 100 up and up to 4 below, never fewer than the currency's minor unit.
+ * A code Intl rejects is written before the number, as en-US does for codes without a symbol.
+ */
+export function formatCurrency(value: MaybeNumber, currency = 'USD'): string {
+  if (!isFiniteNumber(value)) return DASH;
+  const abs = Math.abs(value);
+  const maxFrac = abs >= 100 ? 2 : 4;
+  const format = currencyFormat(currency);
+  const minor = format ? format.resolvedOptions().maximumFractionDigits ?? 2 : 2;
+  const number = decimalText(abs, Math.min(minor, maxFrac), maxFrac);
+  if (!format) return sign(value) + (currency.trim() ? `${currency.trim()}\u00a0${number}` : number);
+  // Keep the pattern's symbol and spacing; put our own digits where its number stands.
+  let text = '';
+  let numberPlaced = false;
+  for (const part of format.formatToParts(1)) {
+    if (['integer', 'group', 'decimal', 'fraction'].includes(part.type)) {
+      if (!numberPlaced) text += number;
+      numberPlaced = true;
+    } else if (part.type !== 'minusSign' && part.type !== 'plusSign') {
+      text += part.value;
+    }
+  }
+  return sign(value) + text;
+}
+
+/** en-US grouped number with 0 to maxFractionDigits fraction digits: 1,234.5; -0.46. */
+export function formatNumber(value: MaybeNumber, maxFractionDigits = 2): string {
+  if (!isFiniteNumber(value)) return DASH;
+  return sign(value) + decimalText(Math.abs(value), 0, digitCount(maxFractionDigits, 2, 20));
+}
+
+const COMPACT_UNITS = ['', 'K', 'M', 'B', 'T'];
+
+/** en-US short compact number with up to 2 fraction digits: 950, 1.5K, 1.23M, 3.1T. */
+export function formatCompact(value: MaybeNumber): string {
+  if (!isFiniteNumber(value)) return DASH;
+  const abs = Math.abs(value);
+  let unit = Math.min(COMPACT_UNITS.length - 1, Math.floor((integerDigitCount(abs) - 1) / 3));
+  let parts = roundDecimal(abs, 2, unit * 3);
+  // Rounding can carry into the next unit: 999,999 is 1000K before it is 1M.
+  if (parts.int.length > 3 && unit < COMPACT_UNITS.length - 1) {
+    unit++;
+    parts = roundDecimal(abs, 2, unit * 3);
+  }
+  const int = parts.int.length >= 5 ? groupThousands(parts.int) : parts.int;
+  return sign(value) + joinParts(int, trimFraction(parts.frac, 0)) + COMPACT_UNITS[unit];
+}
+
+/**
+ * Fixed decimals of the exact double, ties away from zero (toFixed's rounding): 1.005 → 1.00.
+ * Values from 1e21 up, which toFixed writes in exponent form, are integers and written whole.
+ */
+function fixed(value: number, decimals: number): string {
+  const abs = Math.abs(value);
+  const text = abs < 1e21 ? abs.toFixed(decimals) : BigInt(abs).toString() + (decimals ? '.' + '0'.repeat(decimals) : '');
+  return (value >= 0 ? '+' : '-') + text;
+}
+
+/** "+" for zero and above, fixed decimals, "%": +1.23%, +0.00%, -0.50%, -0.00%. */
+export function formatPercent(value: MaybeNumber, decimals = 2): string {
+  if (!isFiniteNumber(value)) return DASH;
+  return fixed(value, digitCount(decimals, 2, 100)) + '%';
+}
+
+/** As formatPercent without "%": +1.50, -0.25. */
+export function formatSigned(value: MaybeNumber, decimals = 2): string {
+  if (!isFiniteNumber(value)) return DASH;
+  return fixed(value, digitCount(decimals, 2, 100));
+}
+
+/** The age of a time in seconds since 1970 UTC: "just now", "12m ago", "3h ago", "2d ago". */
+export function formatRelativeTime(seconds: MaybeNumber): string {
+  if (!isFiniteNumber(seconds)) return DASH;
+  const age = Math.max(0, Date.now() / 1000 - seconds);
+  if (age < 60) return 'just now';
+  if (age < 3600) return `${Math.round(age / 60)}m ago`;
+  if (age < 86400) return `${Math.round(age / 3600)}h ago`;
+  return `${Math.round(age / 86400)}d ago`;
+}
+
+/** The theme colour of a change: gain above zero, loss below, flat for zero or missing. */
+export function deltaColor(value: MaybeNumber): string {
+  if (!isFiniteNumber(value) || value === 0) return 'var(--flat)';
+  return value > 0 ? 'var(--gain)' : 'var(--loss)';
+}
