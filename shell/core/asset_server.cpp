@@ -1,22 +1,10 @@
 #include "asset_server.h"
 
 #include "content_type.h"
+#include "http_url.h"
 
 namespace orvane {
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 constexpr std::string_view kDocument = "/index.html";
 
@@ -38,21 +26,6 @@ std::string lookup_key(std::string_view request_path) {
 }
 
 } // namespace
-
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
 
 const EmbeddedFile* resolve_asset(const AssetTable& table, std::string_view request_path) {
     const std::string key = lookup_key(request_path);

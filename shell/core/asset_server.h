@@ -17,7 +17,4 @@ const EmbeddedFile* resolve_asset(const AssetTable& table, std::string_view requ
 
 Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view request_path);
 
-// Percent-decoding; a '%' not followed by two hex digits stays as it is.
-std::string percent_decode(std::string_view text);
-
 } // namespace orvane

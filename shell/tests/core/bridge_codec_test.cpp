@@ -1,0 +1,84 @@
+#include "bridge_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+std::string envelope(const std::string& call_text, bool top = true,
+                     const std::string& url = "orvane://app/") {
+    return nlohmann::json{{"frameUrl", url}, {"isTopFrame", top}, {"call", call_text}}.dump();
+}
+
+TEST(BridgeCodec, DecodesAWellFormedCall) {
+    auto call = decode_bridge_message(
+        envelope(R"({"id":7,"op":"opener.open_url","args":{"url":"https://a.test/"}})", false,
+                 "orvane://app/x"));
+    ASSERT_TRUE(call.ok()) << call.error().message;
+    EXPECT_EQ(call.value().op, "opener.open_url");
+    EXPECT_EQ(call.value().args["url"], "https://a.test/");
+    EXPECT_EQ(call.value().frame_url, "orvane://app/x");
+    EXPECT_FALSE(call.value().is_top_frame);
+}
+
+TEST(BridgeCodec, MissingOrNullArgumentsBecomeAnEmptyObject) {
+    for (const char* text : {R"({"op":"a.b"})", R"({"op":"a.b","args":null})"}) {
+        auto call = decode_bridge_message(envelope(text));
+        ASSERT_TRUE(call.ok()) << text;
+        EXPECT_TRUE(call.value().args.is_object());
+        EXPECT_TRUE(call.value().args.empty());
+    }
+}
+
+struct MalformedCase {
+    std::string message;
+    const char* expected_text;
+};
+
+TEST(BridgeCodec, RejectsMalformedMessagesWithAClearText) {
+    const MalformedCase cases[] = {
+        {"", "not valid JSON"},
+        {"not json", "not valid JSON"},
+        {"{\"frameUrl\":", "not valid JSON"},
+        {"[1,2]", "must be a JSON object"},
+        {R"({"frameUrl":"orvane://app/","isTopFrame":true})", "lacks the caller"},
+        {R"({"frameUrl":1,"isTopFrame":true,"call":"{}"})", "lacks the caller"},
+        {R"({"frameUrl":"x","isTopFrame":"yes","call":"{}"})", "lacks the caller"},
+        {R"({"frameUrl":"x","isTopFrame":true,"call":{"op":"a.b"}})", "lacks the caller"},
+        {envelope("{oops"), "bridge call is not valid JSON"},
+        {envelope("\"opener.open_url\""), "bridge call must be a JSON object"},
+        {envelope(R"({"args":{}})"), "'op' must be a string"},
+        {envelope(R"({"op":42})"), "'op' must be a string"},
+        {envelope(R"({"op":""})"), "no valid operation"},
+        {envelope(R"({"op":"Opener.Open Url"})"), "no valid operation"},
+        {envelope(R"({"op":")" + std::string(200, 'a') + "\"}"), "no valid operation"},
+        {envelope(R"({"op":"opener.open_url","args":"https://x"})"),
+         "opener.open_url: arguments must be a JSON object"},
+        {envelope(R"({"op":"opener.open_url","args":[1]})"), "arguments must be a JSON object"},
+        {envelope(R"({"op":"a.b","args":{"x":"\ud800"}})"), "not valid JSON"},
+    };
+    for (const MalformedCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto call = decode_bridge_message(c.message);
+        ASSERT_FALSE(call.ok());
+        EXPECT_NE(call.error().message.find(c.expected_text), std::string::npos)
+            << call.error().message;
+    }
+}
+
+TEST(BridgeCodec, RefusesHugeMessagesBeforeParsing) {
+    const std::string huge = envelope(R"({"op":"a.b","args":{"pad":")" + std::string(2000, 'x') + "\"}}");
+    auto call = decode_bridge_message(huge, 1024);
+    ASSERT_FALSE(call.ok());
+    EXPECT_NE(call.error().message.find("too large"), std::string::npos);
+    EXPECT_TRUE(decode_bridge_message(huge, huge.size()).ok());
+}
+
+TEST(BridgeCodec, EncodesInvalidUtf8WithoutThrowing) {
+    const nlohmann::json value = std::string("ok\xff");
+    EXPECT_NO_THROW((void)encode_bridge_value(value));
+    EXPECT_EQ(nlohmann::json::parse(encode_bridge_value({{"a", 1}}))["a"], 1);
+}
+
+} // namespace
+} // namespace orvane
