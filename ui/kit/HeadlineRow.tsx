@@ -1,0 +1,26 @@
+import type { NewsItem } from '../api/market-types';
+import { formatRelativeTime } from './format';
+import './HeadlineRow.css';
+
+export interface HeadlineRowProps {
+  n: NewsItem;
+  /** A symbol shown as a tag before the title. */
+  tag?: string;
+  onOpen: (uuid: string) => void;
+}
+
+/** One headline of a list: age, optional tag, title and publisher; a click opens it. */
+export function HeadlineRow({ n, tag, onOpen }: HeadlineRowProps) {
+  return (
+    <li class="headline-row">
+      <button type="button" class="headline-row-button" onClick={() => onOpen(n.uuid)}>
+        <span class="headline-row-age num">{formatRelativeTime(n.providerPublishTime)}</span>
+        {tag && <span class="headline-row-tag num">{tag}</span>}
+        <span class="headline-row-text">
+          <span class="headline-row-title">{n.title}</span>
+          <span class="headline-row-publisher">{n.publisher || '—'}</span>
+        </span>
+      </button>
+    </li>
+  );
+}

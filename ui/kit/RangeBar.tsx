@@ -1,0 +1,41 @@
+import './RangeBar.css';
+
+export interface RangeBarProps {
+  low?: number | null;
+  high?: number | null;
+  current?: number | null;
+  /** Applied to low and high even when absent (formatCurrency writes a dash). */
+  format: (value: number | null | undefined) => string;
+  labelLow?: string;
+  labelHigh?: string;
+}
+
+/** Where current sits between low and high, 0 to 100, or undefined when there is no range. */
+export function rangeMarkerPosition(low?: number | null, high?: number | null, current?: number | null): number | undefined {
+  if (typeof low !== 'number' || typeof high !== 'number' || typeof current !== 'number') return undefined;
+  if (!Number.isFinite(low) || !Number.isFinite(high) || !(high > low)) return undefined;
+  const position = ((current - low) / (high - low)) * 100;
+  if (Number.isNaN(position)) return undefined;
+  return Math.min(100, Math.max(0, position));
+}
+
+export function RangeBar({ low, high, current, format, labelLow = 'Low', labelHigh = 'High' }: RangeBarProps) {
+  const position = rangeMarkerPosition(low, high, current);
+  return (
+    <div class="range-bar">
+      <div class="range-bar-track">
+        {position !== undefined && (
+          <div class="range-bar-marker" style={{ left: `${position}%` }} title={`${position.toFixed(1)}%`} />
+        )}
+      </div>
+      <div class="range-bar-ends">
+        <span class="range-bar-end">
+          {labelLow} <span class="range-bar-value num">{format(low)}</span>
+        </span>
+        <span class="range-bar-end">
+          {labelHigh} <span class="range-bar-value num">{format(high)}</span>
+        </span>
+      </div>
+    </div>
+  );
+}
