@@ -94,6 +94,15 @@ describe('start-up check', () => {
     expect(storedUser()).toBeNull();
   });
 
+  it('waits for the credential store when created before it was read', async () => {
+    secrets.set(TOKEN_KEY, 'tok');
+    answerWith({ status: 200, body: { user: ANN } });
+    render(<Root />);
+    expect(screen.getByText('checking')).toBeTruthy();
+    await screen.findByText('in:ann@x.test');
+    expect(requests[0].headers).toEqual({ authorization: 'Bearer tok' });
+  });
+
   it('drops an answer that arrives after the root view is gone', async () => {
     const release = holdAnswers();
     const view = await start({ token: 'tok', user: ANN });
