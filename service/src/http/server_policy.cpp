@@ -3,6 +3,7 @@
 #include "http/reply.h"
 #include "http/request_log.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,9 +43,22 @@ void apply_server_policy(httplib::Server& server) {
     server.set_payload_max_length(kMaxRequestBodyBytes);
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_tcp_nodelay(true);
+    // httplib's default also sets SO_REUSEPORT, which would let a second process bind a
+    // port already in use and take part of its connections.
+    server.set_socket_options([](socket_t socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
 
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         note_request_start();
+        // httplib applies the body limit to a declared length only; a chunked body could
+        // grow without bound, so one is refused before it is read.
+        if (req.has_header("Transfer-Encoding")) {
+            reply_error(res, 411, "Request body must be sent with a Content-Length");
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {

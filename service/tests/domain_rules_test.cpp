@@ -1,0 +1,102 @@
+// Domain rules tested in process: time stamps, e-mail and symbol forms, the sign-in
+// throttle over time, token expiry and the migration runner.
+#include "accounts/account_service.h"
+#include "accounts/login_throttle.h"
+#include "core/validation.h"
+#include "db/database.h"
+#include "db/migrations.h"
+#include "service_process.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::service {
+namespace {
+
+TEST(Validation, Iso8601Times) {
+    for (const char* good : {"2024-05-01T00:00:00.000Z", "2024-02-29T23:59:59Z", "2000-02-29T12:00Z",
+                             "2024-05-01T00:00:00+02:00", "2024-05-01T00:00:00.123456789-05:30"}) {
+        EXPECT_TRUE(is_iso8601_time(good)) << good;
+    }
+    for (const char* bad : {"", "2024-05-01", "2023-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2024-13-01T00:00:00Z",
+                            "2024-04-31T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T00:60:00Z",
+                            "2024-05-01T00:00:00", "2024-05-01T00:00:00.Z", "2024-05-01 00:00:00Z",
+                            "2024-05-01T00:00:00Zjunk", "2024-05-01T00:00:00+0200", "+2024-05-01T00:00:00Z"}) {
+        EXPECT_FALSE(is_iso8601_time(bad)) << bad;
+    }
+}
+
+TEST(Validation, EmailsAndSymbolsNormalise) {
+    EXPECT_EQ(normalize_email(" Ann.Lee+tag@Mail.Example.ORG\t").value(), "ann.lee+tag@mail.example.org");
+    for (const char* bad : {"", "@example.com", "ann@", "ann@example", "ann@.example.com", "ann@example..com",
+                            "ann@-example.com", ".ann@example.com", "a\nb@example.com", "a<b>@example.com"}) {
+        EXPECT_FALSE(normalize_email(bad)) << bad;
+    }
+    EXPECT_EQ(normalize_symbol(" brk.b ").value(), "BRK.B");
+    EXPECT_EQ(normalize_symbol("^gspc").value(), "^GSPC");
+    EXPECT_EQ(normalize_symbol("eurusd=x").value(), "EURUSD=X");
+    EXPECT_TRUE(normalize_symbol(std::string(20, 'A')));
+    for (const char* bad : {"", "   ", "A B", "AAPL;", "A'", "\xc3\xa9", "A/B"}) EXPECT_FALSE(normalize_symbol(bad)) << bad;
+    EXPECT_FALSE(normalize_symbol(std::string(21, 'A')));
+}
+
+TEST(LoginThrottle, LocksAfterRepeatedFailuresAndForgetsOldOnes) {
+    using namespace std::chrono_literals;
+    accounts::LoginThrottle throttle(3, 10min, 5min);
+    const auto start = accounts::LoginThrottle::Clock::time_point{} + 1h;
+
+    // Failures spread wider than the window never lock.
+    throttle.record_failure("slow", start);
+    throttle.record_failure("slow", start + 6min);
+    throttle.record_failure("slow", start + 12min);
+    EXPECT_FALSE(throttle.refused_for("slow", start + 12min));
+
+    for (int i = 0; i < 3; ++i) throttle.record_failure("fast", start + std::chrono::seconds(i));
+    EXPECT_EQ(throttle.refused_for("fast", start + 1min), 5min - 1min + 2s);
+    EXPECT_FALSE(throttle.refused_for("fast", start + 5min + 3s));
+    EXPECT_FALSE(throttle.refused_for("other", start + 1min));
+
+    // A success clears the count.
+    throttle.record_failure("mixed", start);
+    throttle.record_failure("mixed", start);
+    throttle.record_success("mixed");
+    throttle.record_failure("mixed", start);
+    EXPECT_FALSE(throttle.refused_for("mixed", start));
+}
+
+TEST(AccountService, ExpiredTokensAreRefused) {
+    testing::TempDir dir;
+    db::Database database(dir.path() / "accounts.db");
+    accounts::AccountPolicy policy;
+    policy.token_lifetime = std::chrono::seconds(0);
+    accounts::AccountService service(database, policy);
+    const auto signed_in = service.register_account("exp@example.com", "12345678", std::nullopt);
+    ASSERT_TRUE(signed_in);
+    const auto checked = service.authenticate(signed_in->token);
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error().code, ErrorCode::unauthorized);
+}
+
+TEST(Migrations, ApplyOnceAndRefuseANewerDatabase) {
+    testing::TempDir dir;
+    db::Connection connection(dir.path() / "m.db");
+    const std::vector<db::Migration> migrations = {{"1.sql", "CREATE TABLE a (x INTEGER);"},
+                                                   {"2.sql", "CREATE TABLE b (y INTEGER);"}};
+    db::apply_migrations(connection, {migrations[0]});
+    db::apply_migrations(connection, migrations); // only the second one runs
+    db::apply_migrations(connection, migrations);
+    auto count = connection.prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table'");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.column_int(0), 2);
+
+    // A failing migration leaves nothing of itself behind.
+    const std::vector<db::Migration> broken = {migrations[0], migrations[1], {"3.sql", "CREATE TABLE c (z); BOGUS;"}};
+    EXPECT_THROW(db::apply_migrations(connection, broken), db::StorageError);
+    auto tables = connection.prepare("SELECT count(*) FROM sqlite_schema WHERE name = 'c'");
+    ASSERT_TRUE(tables.step());
+    EXPECT_EQ(tables.column_int(0), 0);
+
+    EXPECT_THROW(db::apply_migrations(connection, {migrations[0]}), db::StorageError);
+}
+
+} // namespace
+} // namespace orvane::service
