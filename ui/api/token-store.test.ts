@@ -34,13 +34,13 @@ describe('token store', () => {
     expect([loadToken(), secrets.has(TOKEN_KEY), localStorage.getItem(TOKEN_KEY)]).toEqual([null, false, null]);
   });
 
-  it('keeps the local copy when the move fails, so it is not lost', async () => {
+  it('takes the token out of local storage even when the move fails, using it for this run', async () => {
     localStorage.setItem(TOKEN_KEY, 'legacy');
     failures.set = true;
     await initTokenStore();
     await tokenWritesSettled();
     expect(loadToken()).toBe('legacy');
-    expect(localStorage.getItem(TOKEN_KEY)).toBe('legacy');
+    expect(localStorage.getItem(TOKEN_KEY)).toBeNull();
   });
 
   it('has no token when the credential store fails to read', async () => {

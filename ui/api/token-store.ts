@@ -39,17 +39,15 @@ async function readInitialToken(): Promise<void> {
 }
 
 /**
- * Takes a token left in local storage by an older version and queues its move into the
- * credential store; the local copy is removed only once the move succeeded, so a failing
- * store cannot lose it.
+ * Takes a token left in local storage by an older version: it leaves local storage at once
+ * (a secret must not stay there in the clear) and its move into the credential store is
+ * queued. Should that move fail, the token still serves this run from memory.
  */
 function adoptLegacyToken(): string | null {
   const legacy = readStoredText(TOKEN_KEY);
   if (!legacy) return null;
-  queueWrite(async () => {
-    await setSecret(TOKEN_KEY, legacy);
-    forgetLegacyToken();
-  });
+  forgetLegacyToken();
+  queueWrite(() => setSecret(TOKEN_KEY, legacy));
   return legacy;
 }
 

@@ -50,6 +50,7 @@ describe('formatCurrency', () => {
 
   it('defaults to USD and still draws for a malformed code', () => {
     expect(formatCurrency(3)).toBe('$3.00');
+    expect(formatCurrency(3, null)).toBe('$3.00');
     expect(formatCurrency(3, 'US')).toBe('US\u00a03.00');
     expect(formatCurrency(-3, '')).toBe('-3.00');
   });

@@ -44,10 +44,12 @@ function currencyFormat(code: string): Intl.NumberFormat | null {
 /**
  * en-US currency text: the code's symbol before the number ("$1,234.50", "¥150"), up to 2
  * fraction digits from 100 up and up to 4 below, never fewer than the currency's minor unit.
- * A code Intl rejects is written before the number, as en-US does for codes without a symbol.
+ * A code Intl rejects is written before the number, as en-US does for codes without a symbol;
+ * an absent or null code is USD, as for a quote without `currency`.
  */
-export function formatCurrency(value: MaybeNumber, currency = 'USD'): string {
+export function formatCurrency(value: MaybeNumber, currencyCode?: string | null): string {
   if (!isFiniteNumber(value)) return DASH;
+  const currency = currencyCode ?? 'USD';
   const abs = Math.abs(value);
   const maxFrac = abs >= 100 ? 2 : 4;
   const format = currencyFormat(currency);
