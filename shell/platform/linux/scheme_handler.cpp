@@ -37,8 +37,12 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     g_bytes_unref(body);
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response.get(),
-                                                served.value().content_type.c_str());
+    const char* type = served.value().content_type.c_str();
+    webkit_uri_scheme_response_set_content_type(response.get(), type);
+    // The header makes the type visible to the page (fetch, XHR) as well as to the loader.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type);
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
