@@ -16,7 +16,7 @@ namespace {
 
 // Connections are kept alive, and each one holds a worker while open, so the pool is
 // sized for many concurrent clients rather than for the number of cores.
-constexpr std::size_t kMinWorkerThreads = 32;
+constexpr std::size_t kMinWorkerThreads = 128;
 constexpr std::size_t kKeepAliveRequests = 1000;
 
 std::string text_for_status(int status) {
