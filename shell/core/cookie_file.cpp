@@ -1,6 +1,8 @@
 #include "cookie_file.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -68,6 +70,17 @@ Result<std::vector<std::string>> parse_cookie_file(std::string_view content) {
     return lines;
 }
 
+std::vector<std::string> unexpired_cookie_lines(const std::vector<std::string>& lines, long long now) {
+    std::vector<std::string> out;
+    for (const auto& line : lines) {
+        const auto fields = split_tabs(line);
+        if (fields.size() != 7) continue;
+        const long long expiry = std::atoll(std::string(fields[4]).c_str());
+        if (expiry == 0 || expiry > now) out.push_back(line);
+    }
+    return out;
+}
+
 std::string format_cookie_file(const std::vector<std::string>& lines) {
     std::string out(kHeader);
     out += "\n";
@@ -102,7 +115,7 @@ CookieFile::CookieFile(std::filesystem::path path) : m_path(std::move(path)) {
 }
 
 std::optional<Error> CookieFile::save(const std::vector<std::string>& lines) const {
-    const std::string content = format_cookie_file(lines);
+    const std::string content = format_cookie_file(unexpired_cookie_lines(lines, std::time(nullptr)));
     std::string temp = m_path.string() + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return make_error("cannot create a temporary cookie file: " + errno_text());

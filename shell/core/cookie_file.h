@@ -17,6 +17,10 @@ Result<std::vector<std::string>> parse_cookie_file(std::string_view content);
 
 std::string format_cookie_file(const std::vector<std::string>& lines);
 
+// The lines whose cookie has not expired by now (seconds since 1970); session cookies
+// (expiry 0) stay.
+std::vector<std::string> unexpired_cookie_lines(const std::vector<std::string>& lines, long long now);
+
 // Thread rule: save() may be called from any thread; callers serialise saves themselves.
 class CookieFile {
   public:
@@ -28,7 +32,8 @@ class CookieFile {
     const std::filesystem::path& path() const { return m_path; }
     const std::vector<std::string>& initial_lines() const { return m_initial; }
 
-    // Replaces the file with the given cookie lines; the old file stays on failure.
+    // Replaces the file with the given cookie lines, expired ones left out; the old file
+    // stays on failure.
     std::optional<Error> save(const std::vector<std::string>& lines) const;
 
   private:

@@ -76,6 +76,13 @@ TEST_F(CookieFileTest, MalformedFileGivesAnEmptyJarAndStaysUntilSaved) {
     }
 }
 
+TEST(CookieLines, ExpiredCookiesAreLeftOut) {
+    const std::vector<std::string> lines = {"h\tFALSE\t/\tFALSE\t0\tsession\t1", "h\tFALSE\t/\tFALSE\t1\tgone\t",
+                                            "h\tFALSE\t/\tFALSE\t2000\tkept\t1", "h\tFALSE\t/\tFALSE\t1000\tedge\t1"};
+    EXPECT_EQ(unexpired_cookie_lines(lines, 1000),
+              (std::vector<std::string>{lines[0], lines[2]}));
+}
+
 TEST_F(CookieFileTest, CommentsAndBlankLinesAreNotCookies) {
     const auto path = m_dir / ".cookies";
     write(path, "# Netscape HTTP Cookie File\n# a comment\n\n" + kLine + "\r\n");

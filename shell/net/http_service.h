@@ -1,0 +1,25 @@
+#pragma once
+// The HTTP client service of the command bridge: http.fetch, http.fetch_send,
+// http.fetch_read_body, http.fetch_cancel and http.fetch_cancel_body.
+#include "core/dispatcher.h"
+#include "core/http_allow_list.h"
+#include "core/service.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvane::net {
+
+struct HttpServiceConfig {
+    HttpAllowList allow_list;
+    std::filesystem::path cookie_file; // <data folder>/.cookies
+    std::string origin;                // sent as Origin, e.g. "orvane://app"
+    std::string user_agent;            // empty: libcurl's product token, e.g. "libcurl/7.88.1"
+};
+
+// Throws std::runtime_error when the cookie file's folder cannot be created or the file
+// cannot be opened: the shell cannot start then.
+std::unique_ptr<Service> make_http_service(const HttpServiceConfig& config, Dispatcher& dispatcher);
+
+} // namespace orvane::net

@@ -1,0 +1,74 @@
+#pragma once
+// The thread that performs every HTTP request: it owns the libcurl multi handle and
+// every transfer, runs curl's perform → info-read → clean-up cycle, and answers each
+// call through the Dispatcher on the main thread.
+// Thread rule: public methods are called on the main thread; everything else runs on
+// the worker thread.
+#include "cookie_jar.h"
+#include "core/dispatcher.h"
+#include "core/service.h"
+#include "http_transfer.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace orvane::net {
+
+class HttpWorker final : public TransferObserver {
+  public:
+    // Starts the thread. Throws when curl cannot be set up.
+    HttpWorker(CookieJar& jar, Dispatcher& dispatcher);
+    ~HttpWorker() override;
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+
+    // Registers a request; nothing is sent until send(). Answers with its id.
+    void open(RequestSpec spec, Reply reply);
+    void open_local(std::string url, DataUrlBody body, Reply reply);
+
+    // Answers {status, statusText, url, headers, rid: body id} once the head has arrived.
+    void send(std::uint64_t rid, Reply reply);
+    // Answers the next chunk as base64 of its bytes and a flag byte 0, or of the byte 1
+    // at the end; waits when nothing has arrived yet.
+    void read_body(std::uint64_t body_rid, Reply reply);
+    void cancel(std::uint64_t rid, Reply reply);
+    void cancel_body(std::uint64_t body_rid, Reply reply);
+
+  private:
+    using Command = std::function<void()>;
+    void post_command(Command command);
+    void run();
+    void collect_finished();
+    void answer(Reply& reply, Result<nlohmann::json> result);
+    void head_ready(Transfer& transfer) override;
+    void body_ready(Transfer& transfer) override;
+    void serve_read(Transfer& transfer);
+    void drop(std::uint64_t rid, const std::string& reason);
+    Transfer* find(std::uint64_t rid);
+    Transfer* find_body(std::uint64_t body_rid);
+
+    CookieJar& m_jar;
+    Dispatcher& m_dispatcher;
+    CurlMulti m_multi;
+    std::atomic<std::uint64_t> m_next_id{1};
+
+    std::mutex m_commands_lock;
+    std::deque<Command> m_commands;
+    bool m_stopping = false;
+
+    // Worker thread only.
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
+    std::map<std::uint64_t, std::uint64_t> m_body_to_rid;
+
+    std::thread m_thread; // last: starts after everything above exists
+};
+
+// The largest chunk one read answers: big enough to amortise the bridge's per-call cost.
+inline constexpr std::size_t kMaxChunk = 4u << 20;
+
+} // namespace orvane::net
