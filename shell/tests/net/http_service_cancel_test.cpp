@@ -79,7 +79,7 @@ TEST_F(CancelTest, CancellingTheBodyAnswersAWaitingRead) {
     std::optional<Result<json>> waiting;
     m_service->call("http.fetch_read_body", {{"rid", body}}, [&](Result<json> r) { waiting.emplace(std::move(r)); });
     ASSERT_TRUE(client().call("http.fetch_cancel_body", {{"rid", body}}).ok());
-    ASSERT_TRUE(m_dispatcher.run_until([&] { return waiting.has_value(); }));
+    ASSERT_TRUE(run_until(m_dispatcher, [&] { return waiting.has_value(); }));
     ASSERT_FALSE(waiting->ok());
     EXPECT_EQ(waiting->error().message, "Response body cancelled");
 }
@@ -90,7 +90,7 @@ TEST_F(CancelTest, CancellingARequestAnswersItsSend) {
     std::optional<Result<json>> sent;
     m_service->call("http.fetch_send", {{"rid", rid.value()}}, [&](Result<json> r) { sent.emplace(std::move(r)); });
     ASSERT_TRUE(client().call("http.fetch_cancel", {{"rid", rid.value()}}).ok());
-    ASSERT_TRUE(m_dispatcher.run_until([&] { return sent.has_value(); }));
+    ASSERT_TRUE(run_until(m_dispatcher, [&] { return sent.has_value(); }));
     ASSERT_FALSE(sent->ok());
     EXPECT_EQ(sent->error().message, "Request cancelled");
     EXPECT_FALSE(client().call("http.fetch_send", {{"rid", rid.value()}}).ok());

@@ -255,7 +255,7 @@ TEST_F(RequestsTest, ConcurrentRequestsAnswerEachItsOwnCall) {
         m_service->call("http.fetch_send", {{"rid", rid.value()}},
                         [&heads, i](Result<json> r) { heads[i].emplace(std::move(r)); });
     }
-    ASSERT_TRUE(m_dispatcher.run_until([&] {
+    ASSERT_TRUE(run_until(m_dispatcher, [&] {
         return std::all_of(heads.begin(), heads.end(), [](const auto& h) { return h.has_value(); });
     }));
     for (int i = 0; i < kCount; ++i) {

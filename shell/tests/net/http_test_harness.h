@@ -3,44 +3,22 @@
 // for the main thread, answers drained from a hand-run dispatcher queue.
 #include "core/base64.h"
 #include "core/dispatcher.h"
+#include "../core/queue_dispatcher.h"
 #include "net/http_service.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
 
 namespace orvane::net::testing {
 
-class QueueDispatcher final : public Dispatcher {
-  public:
-    void post(std::function<void()> task) override {
-        std::lock_guard guard(m_lock);
-        m_tasks.push_back(std::move(task));
-        m_wake.notify_one();
-    }
-    // Runs queued tasks until done() holds; false after a generous limit (a hung call).
-    template <typename Done> bool run_until(Done done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            std::unique_lock lock(m_lock);
-            if (!m_wake.wait_until(lock, limit, [&] { return !m_tasks.empty(); })) return false;
-            auto task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            lock.unlock();
-            task();
-        }
-        return true;
-    }
-
-  private:
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
-};
+// Runs the dispatcher's tasks until done() holds; false when answers stop coming (a hung call).
+template <typename Done> bool run_until(orvane::testing::QueueDispatcher& dispatcher, Done done) {
+    while (!done())
+        if (!dispatcher.run_one(std::chrono::seconds(20))) return false;
+    return true;
+}
 
 struct Fetched {
     int status = 0;
@@ -59,7 +37,7 @@ struct Fetched {
 
 class HttpClient {
   public:
-    HttpClient(Service& service, QueueDispatcher& dispatcher) : m_service(service), m_dispatcher(dispatcher) {}
+    HttpClient(Service& service, orvane::testing::QueueDispatcher& dispatcher) : m_service(service), m_dispatcher(dispatcher) {}
 
     Result<nlohmann::json> call(std::string_view op, const nlohmann::json& args) {
         std::optional<Result<nlohmann::json>> answer;
@@ -68,7 +46,7 @@ class HttpClient {
             ++answers;
             answer.emplace(std::move(r));
         });
-        EXPECT_TRUE(m_dispatcher.run_until([&] { return answer.has_value(); })) << op << " never answered";
+        EXPECT_TRUE(run_until(m_dispatcher, [&] { return answer.has_value(); })) << op << " never answered";
         EXPECT_EQ(answers, 1);
         return answer ? std::move(*answer) : Result<nlohmann::json>(make_error("no answer"));
     }
@@ -118,7 +96,7 @@ class HttpClient {
 
   private:
     Service& m_service;
-    QueueDispatcher& m_dispatcher;
+    orvane::testing::QueueDispatcher& m_dispatcher;
 };
 
 } // namespace orvane::net::testing

@@ -65,7 +65,7 @@ class HttpServiceTest : public ::testing::Test {
     std::filesystem::path cookie_path() const { return m_dir / "com.orvane.app" / ".cookies"; }
     HttpClient& client() { return *m_client; }
 
-    QueueDispatcher m_dispatcher;
+    orvane::testing::QueueDispatcher m_dispatcher;
     std::filesystem::path m_dir;
     std::unique_ptr<Service> m_service;
     std::optional<HttpClient> m_client;
