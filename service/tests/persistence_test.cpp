@@ -34,6 +34,8 @@ TEST(Persistence, DataAndTokensSurviveARestart) {
         ASSERT_EQ(post_json(http, "/api/portfolio/holdings", holding_body("QQQ"), token).status, 201);
         EXPECT_EQ(service.stop(SIGTERM), 0);
     }
+    // A clean close checkpoints the write-ahead log into the database and removes it.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "orvane.db-wal"));
     ServiceProcess service(dir.path() / "data");
     auto http = service.client();
     EXPECT_EQ(get_json(http, "/api/auth/me", token).body["user"]["email"], "pat@example.com");
