@@ -1,11 +1,17 @@
-// fetch-like access to the shell's native HTTP client. Seam placeholder: the HTTP client
-// work replaces the body of nativeFetch; the signature is the contract the request core uses.
+// fetch-like access to the shell's native HTTP client, the interface's only network
+// path. Over the bridge: http.fetch opens a request, http.fetch_send performs it and
+// answers the head, http.fetch_read_body pulls the body chunk by chunk, and the two
+// cancel operations drop a request or its body. Bytes travel as base64 text.
+import { base64ToBytes, bytesToBase64 } from './base64';
+import { invoke } from './bridge';
 
 export interface NativeRequestInit {
   method?: string;
   /** Header names are sent lower-cased. */
   headers?: Record<string, string>;
   body?: string | Uint8Array;
+  /** Aborting fails the request with "Request cancelled" and tells the shell to drop it. */
+  signal?: AbortSignal;
 }
 
 export interface NativeResponse {
@@ -24,6 +30,110 @@ export class NativeHttpError extends Error {
   override name = 'NativeHttpError';
 }
 
-export async function nativeFetch(_url: string, _init: NativeRequestInit = {}): Promise<NativeResponse> {
-  throw new NativeHttpError('native HTTP client not available');
+interface SentHead {
+  status: number;
+  statusText: string;
+  url: string;
+  headers: [string, string][];
+  rid: number;
+}
+
+const CANCELLED = 'Request cancelled';
+const END_OF_BODY = 1;
+
+function textOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+async function call<T>(op: string, args: unknown): Promise<T> {
+  try {
+    return await invoke<T>(op, args);
+  } catch (error) {
+    throw new NativeHttpError(textOf(error));
+  }
+}
+
+function forget(op: string, rid: number): void {
+  invoke(op, { rid }).catch(() => {});
+}
+
+function absoluteUrl(url: string): string {
+  try {
+    return new URL(url, window.location.origin).href;
+  } catch {
+    throw new NativeHttpError(`invalid URL: ${url}`);
+  }
+}
+
+function checkSignal(signal: AbortSignal | undefined, op: string, rid: number): void {
+  if (signal?.aborted) {
+    forget(op, rid);
+    throw new NativeHttpError(CANCELLED);
+  }
+}
+
+async function readBody(bodyRid: number, signal?: AbortSignal): Promise<Uint8Array> {
+  const parts: Uint8Array[] = [];
+  let total = 0;
+  for (;;) {
+    checkSignal(signal, 'http.fetch_cancel_body', bodyRid);
+    let chunk: Uint8Array;
+    try {
+      chunk = base64ToBytes(await invoke<string>('http.fetch_read_body', { rid: bodyRid }));
+    } catch (error) {
+      forget('http.fetch_cancel_body', bodyRid);
+      throw new NativeHttpError(textOf(error));
+    }
+    if (chunk.length === 0) {
+      forget('http.fetch_cancel_body', bodyRid);
+      throw new NativeHttpError('the shell sent an empty body chunk');
+    }
+    // The last byte is the flag: 1 ends the body (its data bytes are not kept).
+    if (chunk[chunk.length - 1] === END_OF_BODY) break;
+    parts.push(chunk.subarray(0, chunk.length - 1));
+    total += chunk.length - 1;
+  }
+  if (parts.length === 1) return parts[0]!;
+  const body = new Uint8Array(total);
+  let at = 0;
+  for (const part of parts) {
+    body.set(part, at);
+    at += part.length;
+  }
+  return body;
+}
+
+const encoder = new TextEncoder();
+
+export async function nativeFetch(url: string, init: NativeRequestInit = {}): Promise<NativeResponse> {
+  if (init.signal?.aborted) throw new NativeHttpError(CANCELLED);
+  const headers = Object.entries(init.headers ?? {}).map(([name, value]) => [name.toLowerCase(), value]);
+  const body = typeof init.body === 'string' ? encoder.encode(init.body) : init.body;
+  const rid = await call<number>('http.fetch', {
+    method: init.method ?? 'GET',
+    url: absoluteUrl(url),
+    headers,
+    data: body === undefined ? null : bytesToBase64(body),
+  });
+  checkSignal(init.signal, 'http.fetch_cancel', rid);
+  const onAbort = () => forget('http.fetch_cancel', rid);
+  init.signal?.addEventListener('abort', onAbort, { once: true });
+  let head: SentHead;
+  try {
+    head = await call<SentHead>('http.fetch_send', { rid });
+  } finally {
+    init.signal?.removeEventListener('abort', onAbort);
+  }
+  checkSignal(init.signal, 'http.fetch_cancel_body', head.rid);
+
+  let bodyRead: Promise<Uint8Array> | undefined;
+  const bytes = () => (bodyRead ??= readBody(head.rid, init.signal));
+  return {
+    status: head.status,
+    statusText: head.statusText,
+    url: head.url,
+    headers: head.headers,
+    bytes,
+    text: async () => new TextDecoder().decode(await bytes()),
+  };
 }
