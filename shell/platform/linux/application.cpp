@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "services.h"
 #include "startup_thread.h"
+#include "startup_trace.h"
 #include "web_context.h"
 
 #include <gtk/gtk.h>
@@ -83,6 +84,9 @@ int run_shell(int argc, char** argv) {
         MainWindow window(context.get(), bundle.config, bundle.scripts, bundle.icons, router);
         if (bundle.config.automation) {
             allow_automation(context.get(), window.view(), bundle.config);
+        }
+        if (const char* trace = std::getenv("ORVANE_STARTUP_TRACE")) {
+            trace_startup(window.view(), trace);
         }
         window.show_and_load(bundle.config);
         gtk_main();
