@@ -1,5 +1,6 @@
 // The demo market's quote routes: shapes and units, symbol encodings, the batch, market
 // states through the day and determinism.
+#include "market/market_json.h"
 #include "market_test_server.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,22 @@ TEST(MarketQuote, ThePreviousSessionsCloseIsTheNextOnesPreviousClose) {
     server.set_now(kWednesdayNyOpen + 86400);
     const auto thursday = server.get("/api/quote/MSFT").body["quote"];
     EXPECT_EQ(thursday["regularMarketPreviousClose"], wednesday["regularMarketPrice"]);
+}
+
+TEST(MarketQuote, QuoteTextIsValidJsonWhateverTheNames) {
+    market::Quote quote;
+    quote.symbol = "A\"B\\C";
+    quote.short_name = "Tab\there, line\nend, \x01 and caf\xC3\xA9";
+    quote.regular_market_price = 1234.5;
+    quote.market_cap = 3.2e12;
+    const auto parsed = nlohmann::json::parse(market::quotes_json_text({quote, quote}));
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[1]["symbol"], quote.symbol);
+    EXPECT_EQ(parsed[1]["shortName"], quote.short_name);
+    EXPECT_EQ(parsed[1]["regularMarketPrice"], 1234.5);
+    EXPECT_EQ(parsed[1]["marketCap"], 3.2e12);
+    EXPECT_FALSE(parsed[1].contains("longName"));     // empty texts are left out
+    EXPECT_FALSE(parsed[1].contains("trailingPE"));   // so are absent figures
 }
 
 } // namespace

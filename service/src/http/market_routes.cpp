@@ -64,7 +64,9 @@ void get_batch(market::MarketSource& source, const httplib::Request& req,
     if (!req.has_param("symbols")) return reply_error(res, 400, "Missing symbols");
     const auto symbols = split_symbols(req.get_param_value("symbols"));
     if (symbols.size() > kMaxBatchSymbols) return reply_error(res, 400, "Too many symbols");
-    reply_json(res, 200, nlohmann::json{{"quotes", source.quotes(symbols)}});
+    res.status = 200;
+    res.set_content("{\"quotes\":" + market::quotes_json_text(source.quotes(symbols)) + "}",
+                    "application/json");
 }
 
 void get_quote(market::MarketSource& source, const httplib::Request& req,
@@ -73,7 +75,8 @@ void get_quote(market::MarketSource& source, const httplib::Request& req,
     if (!symbol) return;
     const auto quote = source.quote(*symbol);
     if (!quote) return reply_unknown_symbol(res, *symbol);
-    reply_json(res, 200, nlohmann::json{{"quote", *quote}});
+    res.status = 200;
+    res.set_content("{\"quote\":" + market::quote_json_text(*quote) + "}", "application/json");
 }
 
 void get_chart(market::MarketSource& source, const httplib::Request& req,

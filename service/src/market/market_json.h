@@ -4,9 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <vector>
+
 namespace orvane::service::market {
 
-void to_json(nlohmann::json& out, const Quote& quote);
+// Quotes are written straight to text: the batch of the dashboard is the service's hottest
+// answer, and building a JSON tree for it first costs several times more.
+std::string quote_json_text(const Quote& quote);
+std::string quotes_json_text(const std::vector<Quote>& quotes);
+
 void to_json(nlohmann::json& out, const ChartPoint& point);
 void to_json(nlohmann::json& out, const SearchResult& result);
 void to_json(nlohmann::json& out, const Mover& mover);
