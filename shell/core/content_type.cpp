@@ -25,9 +25,23 @@ bool is_whitespace_byte(char c) {
 
 // An HTML tag name followed by a space or '>' (the HTML sniffing rule).
 bool starts_with_html_tag(std::string_view text) {
-    static constexpr std::array<std::string_view, 17> kTags = {
-        "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT",
-        "<TABLE", "<A", "<STYLE", "<TITLE", "<B", "<BODY", "<BR", "<P", "<!--"};
+    static constexpr std::array<std::string_view, 17> kTags = {"<!DOCTYPE HTML",
+                                                               "<HTML",
+                                                               "<HEAD",
+                                                               "<SCRIPT",
+                                                               "<IFRAME",
+                                                               "<H1",
+                                                               "<DIV",
+                                                               "<FONT",
+                                                               "<TABLE",
+                                                               "<A",
+                                                               "<STYLE",
+                                                               "<TITLE",
+                                                               "<B",
+                                                               "<BODY",
+                                                               "<BR",
+                                                               "<P",
+                                                               "<!--"};
     for (std::string_view tag : kTags) {
         if (starts_with_ci(text, tag) && text.size() > tag.size() &&
             (text[tag.size()] == ' ' || text[tag.size()] == '>')) {

@@ -6,6 +6,7 @@
 namespace orvane {
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, 92> kCoreDefaults = {
     // application information
     "app.version", "app.name", "app.shell_version", "app.identifier", "app.package_type",
@@ -75,10 +76,13 @@ constexpr std::array<PermissionSet, 5> kGrantedSets = {{
     {"url-opener", kUrlOpener},
     {"secrets", kSecrets},
 }};
+// clang-format on
 
 } // namespace
 
-std::span<const PermissionSet> granted_permission_sets() { return kGrantedSets; }
+std::span<const PermissionSet> granted_permission_sets() {
+    return kGrantedSets;
+}
 
 bool url_has_origin(std::string_view url, std::string_view origin) {
     if (origin.empty() || url.size() <= origin.size() || !url.starts_with(origin)) {

@@ -7,8 +7,8 @@
 namespace orvane {
 
 bool opener_admits(std::string_view url) {
-    static constexpr std::array<std::string_view, 4> kPatterns = {"mailto:*", "tel:*",
-                                                                  "http://*", "https://*"};
+    static constexpr std::array<std::string_view, 4> kPatterns = {"mailto:*", "tel:*", "http://*",
+                                                                  "https://*"};
     for (std::string_view pattern : kPatterns) {
         if (glob_matches(pattern, url)) {
             return true;

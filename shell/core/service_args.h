@@ -20,9 +20,8 @@ inline Result<std::string> required_string(const nlohmann::json& args, std::stri
 }
 
 // Absent or null gives an empty optional; any other non-string is an error.
-inline Result<std::optional<std::string>> optional_string(const nlohmann::json& args,
-                                                          std::string_view key,
-                                                          std::string_view op) {
+inline Result<std::optional<std::string>>
+optional_string(const nlohmann::json& args, std::string_view key, std::string_view op) {
     const auto it = args.find(key);
     if (it == args.end() || it->is_null()) {
         return std::optional<std::string>{};

@@ -21,8 +21,8 @@ struct ShellConfig {
     std::filesystem::path data_dir;
     std::string service_origin; // e.g. "http://localhost:3000", no trailing slash
     bool dev_mode = false;
-    bool automation = false; // drivable by WebKitWebDriver
-    std::string start_url;   // the document the main window loads
+    bool automation = false;                // drivable by WebKitWebDriver
+    std::string start_url;                  // the document the main window loads
     std::vector<std::string> local_origins; // content counted as the shell's own
 };
 

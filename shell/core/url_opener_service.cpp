@@ -8,7 +8,9 @@ namespace orvane {
 UrlOpenerService::UrlOpenerService(UrlLauncher launcher, Dispatcher& dispatcher)
     : m_launcher(std::move(launcher)), m_dispatcher(dispatcher) {}
 
-std::vector<std::string> UrlOpenerService::operations() const { return {"opener.open_url"}; }
+std::vector<std::string> UrlOpenerService::operations() const {
+    return {"opener.open_url"};
+}
 
 void UrlOpenerService::call(std::string_view op, const nlohmann::json& args, Reply reply) {
     auto url = required_string(args, "url", op);

@@ -17,7 +17,8 @@ namespace {
 class PendingReply {
   public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-        : m_reply(webkit_script_message_reply_ref(reply)), m_context(GObjectPtr<JSCContext>::ref(context)) {}
+        : m_reply(webkit_script_message_reply_ref(reply)),
+          m_context(GObjectPtr<JSCContext>::ref(context)) {}
     ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
@@ -63,8 +64,8 @@ BridgeHost::BridgeHost(WebKitUserContentManager* manager, std::string window_lab
 
 BridgeHost::~BridgeHost() {
     g_signal_handler_disconnect(m_manager, m_signal);
-    webkit_user_content_manager_unregister_script_message_handler_in_world(m_manager, kBridgeHandler,
-                                                                  kBridgeWorld);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(
+        m_manager, kBridgeHandler, kBridgeWorld);
 }
 
 gboolean BridgeHost::on_message(WebKitUserContentManager*, JSCValue* message,

@@ -71,9 +71,10 @@ void add_injected_scripts(WebKitUserContentManager* manager, const AssetTable& s
 
     // The relay runs in every frame of the shell's content so that a call from a frame is
     // refused with a text rather than left unanswered; the native side admits the top frame only.
-    add(manager, webkit_user_script_new_for_world(
-                     script_text(scripts, "relay.js").c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allow_list, nullptr));
+    add(manager, webkit_user_script_new_for_world(script_text(scripts, "relay.js").c_str(),
+                                                  WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                  kBridgeWorld, allow_list, nullptr));
 
     const std::string caller = script_text(scripts, "shell-call.js");
     const std::string page_scripts[] = {

@@ -24,7 +24,8 @@ GList* icon_list(const AssetTable& icons) {
         }
         GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
         if (!loader ||
-            !gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.value().data()),
+            !gdk_pixbuf_loader_write(loader.get(),
+                                     reinterpret_cast<const guchar*>(png.value().data()),
                                      png.value().size(), nullptr) ||
             !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
             continue;
@@ -54,10 +55,9 @@ MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
     add_injected_scripts(m_content, scripts, config);
     m_bridge = std::make_unique<BridgeHost>(m_content, std::string(kMainWindowLabel), router);
 
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                          "user-content-manager", m_content,
-                                          "is-controlled-by-automation",
-                                          config.automation ? TRUE : FALSE, nullptr));
+    m_view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", m_content,
+        "is-controlled-by-automation", config.automation ? TRUE : FALSE, nullptr));
     if (m_view == nullptr) {
         throw std::runtime_error("the web view cannot be created");
     }

@@ -29,13 +29,14 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     auto* bytes = new std::string(std::move(served.value().bytes));
-    GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                              [](gpointer p) { delete static_cast<std::string*>(p); },
-                                              bytes);
+    GBytes* body = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+        bytes);
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
     const auto length = static_cast<gint64>(g_bytes_get_size(body));
     g_bytes_unref(body);
-    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+    GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
     const char* type = served.value().content_type.c_str();
     webkit_uri_scheme_response_set_content_type(response.get(), type);

@@ -15,8 +15,8 @@ template <typename Make> void register_one(ServiceRegistry& registry, const char
     try {
         registry.add(make());
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("the ") + name + " service cannot be set up: " +
-                                 e.what());
+        throw std::runtime_error(std::string("the ") + name +
+                                 " service cannot be set up: " + e.what());
     }
 }
 

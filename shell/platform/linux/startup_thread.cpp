@@ -11,14 +11,13 @@ bool run_on_startup_thread(const std::function<void()>& task) {
     }
     const bool sized = pthread_attr_setstacksize(&attributes, kStartupStackBytes) == 0;
     pthread_t thread;
-    const bool started =
-        sized && pthread_create(
-                     &thread, &attributes,
-                     [](void* data) -> void* {
-                         (*static_cast<const std::function<void()>*>(data))();
-                         return nullptr;
-                     },
-                     const_cast<std::function<void()>*>(&task)) == 0;
+    const bool started = sized && pthread_create(
+                                      &thread, &attributes,
+                                      [](void* data) -> void* {
+                                          (*static_cast<const std::function<void()>*>(data))();
+                                          return nullptr;
+                                      },
+                                      const_cast<std::function<void()>*>(&task)) == 0;
     pthread_attr_destroy(&attributes);
     if (!started) {
         return false;

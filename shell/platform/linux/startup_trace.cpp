@@ -17,7 +17,8 @@ struct Trace {
 
 void on_evaluated(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Trace> trace(static_cast<Trace*>(data));
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
     if (value == nullptr) {
         return;
     }

@@ -45,8 +45,8 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     webkit_application_info_set_name(info, target->name.c_str());
     unsigned major = 0, minor = 0, micro = 0;
     std::sscanf(target->version.c_str(), "%u.%u.%u", &major, &minor, &micro);
-    webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
-                                        static_cast<guint64>(micro));
+    webkit_application_info_set_version(info, static_cast<guint64>(major),
+                                        static_cast<guint64>(minor), static_cast<guint64>(micro));
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
@@ -56,9 +56,10 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 void allow_automation(WebKitWebContext* context, WebKitWebView* view, const ShellConfig& config) {
     auto* target = new AutomationTarget{view, config.product_name, config.version};
-    g_signal_connect_data(context, "automation-started", G_CALLBACK(on_automation_started), target,
-                          [](gpointer data, GClosure*) { delete static_cast<AutomationTarget*>(data); },
-                          GConnectFlags{});
+    g_signal_connect_data(
+        context, "automation-started", G_CALLBACK(on_automation_started), target,
+        [](gpointer data, GClosure*) { delete static_cast<AutomationTarget*>(data); },
+        GConnectFlags{});
 }
 
 } // namespace orvane

@@ -10,7 +10,8 @@
 namespace orvane {
 
 // Throws std::runtime_error when the context cannot be created. ui_files must outlive it.
-GObjectPtr<WebKitWebContext> make_web_context(const ShellConfig& config, const AssetTable& ui_files);
+GObjectPtr<WebKitWebContext> make_web_context(const ShellConfig& config,
+                                              const AssetTable& ui_files);
 
 // Lets WebKitWebDriver drive view: answers each automation session with it.
 void allow_automation(WebKitWebContext* context, WebKitWebView* view, const ShellConfig& config);
