@@ -99,6 +99,9 @@ TEST(MarketQuote, BatchKeepsEachRequestedSymbolAndLeavesOutUnknownOnes) {
     EXPECT_EQ(symbols, (std::vector<std::string>{"aapl", "^gspc", "AAPL"}));
 
     EXPECT_EQ(server.get("/api/quote/batch?symbols=").body["quotes"], nlohmann::json::array());
+    std::string too_many = "AAPL";
+    for (int i = 0; i < 300; ++i) too_many += ",AAPL";
+    EXPECT_EQ(server.get("/api/quote/batch?symbols=" + too_many).status, 400);
     EXPECT_EQ(server.get("/api/quote/batch").status, 400);
 }
 
