@@ -1,0 +1,34 @@
+#pragma once
+// The desktop keyring (Secret Service, through libsecret): secrets by name, in the
+// default collection, under the schema "com.orvane.app.Secret". Calls are asynchronous
+// and answer on the main thread; a keyring that does not answer within a few seconds
+// fails the call, so no caller waits for ever.
+// Thread rule: main thread only (callbacks run on the GLib main context).
+#include "core/result.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+class SecretKeyring {
+  public:
+    using LookupDone = std::function<void(Result<std::optional<std::string>>)>;
+    using ChangeDone = std::function<void(Result<bool>)>;
+
+    explicit SecretKeyring(std::chrono::milliseconds limit = std::chrono::seconds(5)) : m_limit(limit) {}
+
+    // The secret stored under name, or nothing.
+    void lookup(const std::string& name, LookupDone done) const;
+    // Stores value under name, replacing any earlier one.
+    void store(const std::string& name, const std::string& value, ChangeDone done) const;
+    // Removes the secret; true when one was removed.
+    void clear(const std::string& name, ChangeDone done) const;
+
+  private:
+    std::chrono::milliseconds m_limit;
+};
+
+} // namespace orvane
