@@ -1,9 +1,12 @@
 #include "services.h"
 
+#include "core/identity.h"
 #include "core/notification_service.h"
 #include "core/url_opener_service.h"
 #include "desktop_notifier.h"
 #include "desktop_opener.h"
+#include "net/http_service.h"
+#include "secret_service.h"
 
 #include <memory>
 #include <stdexcept>
@@ -29,12 +32,20 @@ void register_services(ServiceRegistry& registry, const ShellConfig& config,
         return std::make_unique<UrlOpenerService>(launch_with_default_handler, dispatcher);
     });
 
-    // HTTP client: its registration goes here, between the opener and notifications.
+    register_one(registry, "HTTP client", [&] {
+        return net::make_http_service(
+            net::HttpServiceConfig{HttpAllowList::for_service_origin(config.service_origin),
+                                   config.data_dir / ".cookies", std::string(kPrivateOrigin), ""},
+            dispatcher);
+    });
 
     register_one(registry, "notification", [&] {
         return std::make_unique<NotificationService>(make_desktop_notifier(config.identifier),
                                                      dispatcher);
     });
+
+    // The credential store, beside the three services: the session token lives there.
+    register_one(registry, "credential store", [] { return make_secret_service(); });
 }
 
 } // namespace orvane
