@@ -15,8 +15,8 @@ constexpr std::int64_t kDay = 86400;
 
 struct RangeCase {
     const char* range;
-    std::int64_t interval;  // the usual distance between two points
-    std::int64_t min_span;  // from the first point to the last
+    std::int64_t interval; // the usual distance between two points
+    std::int64_t min_span; // from the first point to the last
     std::int64_t max_span;
 };
 
@@ -51,12 +51,16 @@ TEST(MarketChart, EachRangeHasItsIntervalAndSpanAndEndsAtTheQuote) {
             const auto& points = reply.body["points"];
             ASSERT_GE(points.size(), 3u);
             for (std::size_t i = 1; i < points.size(); ++i)
-                ASSERT_LT(points[i - 1]["t"].get<std::int64_t>(), points[i]["t"].get<std::int64_t>());
-            for (const auto& p : points) ASSERT_TRUE(p["c"].is_number());
+                ASSERT_LT(points[i - 1]["t"].get<std::int64_t>(),
+                          points[i]["t"].get<std::int64_t>());
+            for (const auto& p : points)
+                ASSERT_TRUE(p["c"].is_number());
             EXPECT_EQ(points.back()["c"], price);
             EXPECT_LE(points.back()["t"].get<std::int64_t>(), server.now());
-            if (std::string(symbol) == "BTC-USD" && std::string(c.range) == "1d") continue;
-            const auto span = points.back()["t"].get<std::int64_t>() - points[0]["t"].get<std::int64_t>();
+            if (std::string(symbol) == "BTC-USD" && std::string(c.range) == "1d")
+                continue;
+            const auto span =
+                points.back()["t"].get<std::int64_t>() - points[0]["t"].get<std::int64_t>();
             EXPECT_EQ(usual_step(points), c.interval);
             EXPECT_GE(span, c.min_span);
             EXPECT_LE(span, c.max_span);
@@ -70,7 +74,8 @@ TEST(MarketChart, OneDayCoversTheWholeSessionOnceItHasClosed) {
     ASSERT_EQ(points.size(), 79u); // 9:30 to 16:00 every five minutes
     EXPECT_EQ(points.back()["t"].get<std::int64_t>() - points[0]["t"].get<std::int64_t>(),
               390 * kMinute);
-    EXPECT_EQ(points.back()["c"], server.get("/api/quote/AAPL").body["quote"]["regularMarketPrice"]);
+    EXPECT_EQ(points.back()["c"],
+              server.get("/api/quote/AAPL").body["quote"]["regularMarketPrice"]);
 }
 
 TEST(MarketChart, MaxIsMonthlyBackToTheListing) {
@@ -82,8 +87,8 @@ TEST(MarketChart, MaxIsMonthlyBackToTheListing) {
     const Case cases[] = {{"AAPL", 345427200}, {"BTC-USD", 1410912000}, {"XLC", 1529366400}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
-        const auto points = server.get(std::string("/api/quote/") + c.symbol + "/chart?range=max")
-                                .body["points"];
+        const auto points =
+            server.get(std::string("/api/quote/") + c.symbol + "/chart?range=max").body["points"];
         ASSERT_FALSE(points.empty());
         const auto first = points[0]["t"].get<std::int64_t>();
         EXPECT_GE(first, c.listed);
@@ -91,7 +96,8 @@ TEST(MarketChart, MaxIsMonthlyBackToTheListing) {
         const auto step = usual_step(points);
         EXPECT_GE(step, 28 * kDay);
         EXPECT_LE(step, 31 * kDay);
-        for (const auto& p : points) EXPECT_GT(p["c"].get<double>(), 0);
+        for (const auto& p : points)
+            EXPECT_GT(p["c"].get<double>(), 0);
     }
 }
 

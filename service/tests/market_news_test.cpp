@@ -48,13 +48,16 @@ TEST(MarketNews, ASymbolOrNameQueryListsOnlyItsInstrument) {
     MarketTestServer server;
     for (const char* query : {"AAPL", "aapl", "Apple"}) {
         SCOPED_TRACE(query);
-        const auto items = server.get(std::string("/api/news?q=") + query + "&limit=10").body["items"];
+        const auto items =
+            server.get(std::string("/api/news?q=") + query + "&limit=10").body["items"];
         ASSERT_EQ(items.size(), 10u);
-        for (const auto& item : items) EXPECT_EQ(item["relatedTickers"], nlohmann::json::array({"AAPL"}));
+        for (const auto& item : items)
+            EXPECT_EQ(item["relatedTickers"], nlohmann::json::array({"AAPL"}));
     }
     const auto items = server.get("/api/news?q=%5ETNX&limit=4").body["items"];
     ASSERT_EQ(items.size(), 4u);
-    EXPECT_NE(items[0]["title"].get<std::string>().find('%'), std::string::npos); // a yield in percent
+    EXPECT_NE(items[0]["title"].get<std::string>().find('%'),
+              std::string::npos); // a yield in percent
     EXPECT_EQ(server.get_raw("/api/news?q=%FF%FE&limit=4").body["items"], nlohmann::json::array());
 }
 
@@ -101,8 +104,10 @@ TEST(MarketNews, ArticleTextIsEscaped) {
     const auto items = server.get("/api/news?q=%5EGSPC&limit=20").body["items"];
     bool seen = false;
     for (const auto& item : items) {
-        const auto article = server.get("/api/news/article/" + item["uuid"].get<std::string>()).body["article"];
-        if (!article["ok"].get<bool>()) continue;
+        const auto article =
+            server.get("/api/news/article/" + item["uuid"].get<std::string>()).body["article"];
+        if (!article["ok"].get<bool>())
+            continue;
         const std::string html = article["contentHtml"];
         EXPECT_NE(html.find("S&amp;P 500"), std::string::npos);
         EXPECT_EQ(html.find("S&P"), std::string::npos);

@@ -41,11 +41,16 @@ TEST(MarketQuote, ShapeAndUnitsForEveryKindOfInstrument) {
         double high;
     };
     const Case cases[] = {
-        {"%5EGSPC", "^GSPC", "USD", 3000, 12000},  {"CL%3DF", "CL=F", "USD", 20, 150},
-        {"EURUSD%3DX", "EURUSD=X", "USD", 0.8, 1.6}, {"USDJPY%3DX", "USDJPY=X", "JPY", 90, 220},
-        {"%5ETNX", "^TNX", "USD", 1, 9},            {"%5EIRX", "^IRX", "USD", 0.5, 9},
-        {"BTC-USD", "BTC-USD", "USD", 20000, 400000}, {"DX-Y.NYB", "DX-Y.NYB", "USD", 70, 130},
-        {"%5EFTSE", "^FTSE", "GBP", 5000, 15000},   {"AAPL", "AAPL", "USD", 100, 500},
+        {"%5EGSPC", "^GSPC", "USD", 3000, 12000},
+        {"CL%3DF", "CL=F", "USD", 20, 150},
+        {"EURUSD%3DX", "EURUSD=X", "USD", 0.8, 1.6},
+        {"USDJPY%3DX", "USDJPY=X", "JPY", 90, 220},
+        {"%5ETNX", "^TNX", "USD", 1, 9},
+        {"%5EIRX", "^IRX", "USD", 0.5, 9},
+        {"BTC-USD", "BTC-USD", "USD", 20000, 400000},
+        {"DX-Y.NYB", "DX-Y.NYB", "USD", 70, 130},
+        {"%5EFTSE", "^FTSE", "GBP", 5000, 15000},
+        {"AAPL", "AAPL", "USD", 100, 500},
         {"SPY", "SPY", "USD", 300, 1200},
     };
     for (const auto& c : cases) {
@@ -90,17 +95,20 @@ TEST(MarketQuote, BatchKeepsEachRequestedSymbolAndLeavesOutUnknownOnes) {
         returned.insert(q["symbol"].get<std::string>());
         expect_consistent_quote(q);
     }
-    EXPECT_EQ(returned, std::set<std::string>(dashboard_symbols().begin(), dashboard_symbols().end()));
+    EXPECT_EQ(returned,
+              std::set<std::string>(dashboard_symbols().begin(), dashboard_symbols().end()));
 
     reply = server.get_raw("/api/quote/batch?symbols=aapl,NOPE,%5Egspc,,AAPL,DROP%20TABLE%20x");
     ASSERT_EQ(reply.status, 200);
     std::vector<std::string> symbols;
-    for (const auto& q : reply.body["quotes"]) symbols.push_back(q["symbol"]);
+    for (const auto& q : reply.body["quotes"])
+        symbols.push_back(q["symbol"]);
     EXPECT_EQ(symbols, (std::vector<std::string>{"aapl", "^gspc", "AAPL"}));
 
     EXPECT_EQ(server.get("/api/quote/batch?symbols=").body["quotes"], nlohmann::json::array());
     std::string too_many = "AAPL";
-    for (int i = 0; i < 300; ++i) too_many += ",AAPL";
+    for (int i = 0; i < 300; ++i)
+        too_many += ",AAPL";
     EXPECT_EQ(server.get("/api/quote/batch?symbols=" + too_many).status, 400);
     EXPECT_EQ(server.get("/api/quote/batch").status, 400);
 }
@@ -138,14 +146,22 @@ TEST(MarketQuote, MarketStateFollowsEachMarketsHours) {
         const char* state;
     };
     const Case cases[] = {
-        {kWednesdayNyOpen, "AAPL", "REGULAR"},         {kWednesdayNyPre, "AAPL", "PRE"},
-        {kWednesdayNyPost, "AAPL", "POST"},            {kWednesdayNyNight, "AAPL", "CLOSED"},
-        {kSaturdayNoon, "AAPL", "CLOSED"},             {kSummerNyOpen, "AAPL", "REGULAR"},
-        {kWednesdayNyPre, "CL%3DF", "REGULAR"},        {kWednesdayFuturesBreak, "CL%3DF", "CLOSED"},
-        {kSaturdayNoon, "CL%3DF", "CLOSED"},           {kSundayEvening, "CL%3DF", "REGULAR"},
-        {kWednesdayFuturesBreak, "EURUSD%3DX", "REGULAR"}, {kSaturdayNoon, "EURUSD%3DX", "CLOSED"},
-        {kSaturdayNoon, "BTC-USD", "REGULAR"},         {kWednesdayNyOpen, "%5EFTSE", "REGULAR"},
-        {kWednesdayNyPost, "%5EFTSE", "CLOSED"},       {kWednesdayNyPost, "%5EN225", "CLOSED"},
+        {kWednesdayNyOpen, "AAPL", "REGULAR"},
+        {kWednesdayNyPre, "AAPL", "PRE"},
+        {kWednesdayNyPost, "AAPL", "POST"},
+        {kWednesdayNyNight, "AAPL", "CLOSED"},
+        {kSaturdayNoon, "AAPL", "CLOSED"},
+        {kSummerNyOpen, "AAPL", "REGULAR"},
+        {kWednesdayNyPre, "CL%3DF", "REGULAR"},
+        {kWednesdayFuturesBreak, "CL%3DF", "CLOSED"},
+        {kSaturdayNoon, "CL%3DF", "CLOSED"},
+        {kSundayEvening, "CL%3DF", "REGULAR"},
+        {kWednesdayFuturesBreak, "EURUSD%3DX", "REGULAR"},
+        {kSaturdayNoon, "EURUSD%3DX", "CLOSED"},
+        {kSaturdayNoon, "BTC-USD", "REGULAR"},
+        {kWednesdayNyOpen, "%5EFTSE", "REGULAR"},
+        {kWednesdayNyPost, "%5EFTSE", "CLOSED"},
+        {kWednesdayNyPost, "%5EN225", "CLOSED"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " at " + std::to_string(c.now));
@@ -197,8 +213,8 @@ TEST(MarketQuote, QuoteTextIsValidJsonWhateverTheNames) {
     EXPECT_EQ(parsed[1]["shortName"], quote.short_name);
     EXPECT_EQ(parsed[1]["regularMarketPrice"], 1234.5);
     EXPECT_EQ(parsed[1]["marketCap"], 3.2e12);
-    EXPECT_FALSE(parsed[1].contains("longName"));     // empty texts are left out
-    EXPECT_FALSE(parsed[1].contains("trailingPE"));   // so are absent figures
+    EXPECT_FALSE(parsed[1].contains("longName"));   // empty texts are left out
+    EXPECT_FALSE(parsed[1].contains("trailingPE")); // so are absent figures
 }
 
 } // namespace

@@ -18,9 +18,11 @@ TEST(MarketReference, HoldsTheDashboardSymbolsAndAboutAHundredStocksAndFunds) {
         ASSERT_NE(instrument, nullptr) << symbol;
         EXPECT_EQ(instrument->symbol, symbol);
     }
-    for (const char* yield : {"^IRX", "^FVX", "^TNX", "^TYX"}) EXPECT_TRUE(table.find(yield)->is_yield());
+    for (const char* yield : {"^IRX", "^FVX", "^TNX", "^TYX"})
+        EXPECT_TRUE(table.find(yield)->is_yield());
     int stocks_and_funds = 0;
-    for (const auto& in : table.all()) stocks_and_funds += in.is_company() || in.is_fund();
+    for (const auto& in : table.all())
+        stocks_and_funds += in.is_company() || in.is_fund();
     EXPECT_GE(stocks_and_funds, 100);
 }
 
@@ -33,7 +35,8 @@ TEST(MarketReference, EveryInstrumentCarriesWhatItsScreensShow) {
         EXPECT_EQ(in.currency.size(), 3u);
         EXPECT_GT(in.description.size(), 40u);
         EXPECT_LT(in.listed_day, table.anchor_day());
-        if (!in.is_company()) continue;
+        if (!in.is_company())
+            continue;
         EXPECT_FALSE(in.sector.empty());
         EXPECT_FALSE(in.industry.empty());
         EXPECT_TRUE(in.website.starts_with("https://"));
@@ -57,7 +60,8 @@ TEST(MarketReference, MalformedDataIsRefused) {
         R"({"anchorDate": "2026-06-01", "instruments": [
             {"symbol": "X", "shortName": "X", "type": "EQUITY", "exchange": "NYQ", "price": 1, "vol": 0.1, "listed": "2000-01-03"}]})",
     };
-    for (const char* json : cases) EXPECT_ANY_THROW(market::InstrumentTable{json}) << json;
+    for (const char* json : cases)
+        EXPECT_ANY_THROW(market::InstrumentTable{json}) << json;
 }
 
 } // namespace

@@ -8,7 +8,8 @@ namespace {
 
 std::vector<std::string> symbols_of(const nlohmann::json& list) {
     std::vector<std::string> out;
-    for (const auto& entry : list) out.push_back(entry["symbol"]);
+    for (const auto& entry : list)
+        out.push_back(entry["symbol"]);
     return out;
 }
 
@@ -25,8 +26,8 @@ TEST(MarketSearch, SymbolPrefixFirstThenNameWords) {
         {"bank", {"BAC"}},                // a word of the name
         {"%5EGS", {"^GSPC"}},
         {"CL%3D", {"CL=F"}},
-        {"micro", {"MSFT", "AMD", "MU"}},  // by name, in table order
-        {"gold%20sh", {"GLD"}},            // several words of one name
+        {"micro", {"MSFT", "AMD", "MU"}}, // by name, in table order
+        {"gold%20sh", {"GLD"}},           // several words of one name
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -38,15 +39,17 @@ TEST(MarketSearch, SymbolPrefixFirstThenNameWords) {
         EXPECT_EQ(found, c.first);
     }
     const auto hit = server.get("/api/search?q=AAPL").body["results"][0];
-    EXPECT_EQ(hit, (nlohmann::json{{"symbol", "AAPL"}, {"shortname", "Apple Inc."},
-                                   {"longname", "Apple Inc."}, {"quoteType", "EQUITY"},
+    EXPECT_EQ(hit, (nlohmann::json{{"symbol", "AAPL"},
+                                   {"shortname", "Apple Inc."},
+                                   {"longname", "Apple Inc."},
+                                   {"quoteType", "EQUITY"},
                                    {"exchange", "NMS"}}));
 }
 
 TEST(MarketSearch, EmptyOddOrHostileTextFindsNothing) {
     MarketTestServer server;
-    const std::vector<std::string> queries{"", "%20%20%20", "%FF%FE%80", "zzzzqqq",
-                                           "%27%20OR%201%3D1--", std::string(500, 'a')};
+    const std::vector<std::string> queries{"",        "%20%20%20",          "%FF%FE%80",
+                                           "zzzzqqq", "%27%20OR%201%3D1--", std::string(500, 'a')};
     for (const auto& query : queries) {
         SCOPED_TRACE(query);
         const auto reply = server.get_raw("/api/search?q=" + query);
@@ -67,13 +70,17 @@ TEST(MarketMovers, ListsAreOrderedAndBounded) {
     for (std::size_t i = 0; i < 10; ++i) {
         EXPECT_GT(gainers[i]["regularMarketChangePercent"].get<double>(), 0);
         EXPECT_LT(losers[i]["regularMarketChangePercent"].get<double>(), 0);
-        if (i == 0) continue;
-        EXPECT_GE(gainers[i - 1]["regularMarketChangePercent"], gainers[i]["regularMarketChangePercent"]);
-        EXPECT_LE(losers[i - 1]["regularMarketChangePercent"], losers[i]["regularMarketChangePercent"]);
+        if (i == 0)
+            continue;
+        EXPECT_GE(gainers[i - 1]["regularMarketChangePercent"],
+                  gainers[i]["regularMarketChangePercent"]);
+        EXPECT_LE(losers[i - 1]["regularMarketChangePercent"],
+                  losers[i]["regularMarketChangePercent"]);
         EXPECT_GE(actives[i - 1]["regularMarketVolume"], actives[i]["regularMarketVolume"]);
     }
     // A mover is the same figure as the quote of its symbol.
-    const auto quote = server.get("/api/quote/" + gainers[0]["symbol"].get<std::string>()).body["quote"];
+    const auto quote =
+        server.get("/api/quote/" + gainers[0]["symbol"].get<std::string>()).body["quote"];
     EXPECT_EQ(gainers[0]["regularMarketPrice"], quote["regularMarketPrice"]);
     EXPECT_EQ(gainers[0]["regularMarketChangePercent"], quote["regularMarketChangePercent"]);
     EXPECT_EQ(gainers[0]["shortName"], quote["shortName"]);

@@ -30,7 +30,8 @@ TEST(MarketSummary, CompaniesHaveAllFiveModulesInTheirUnits) {
         // Fractions, not percents.
         for (const char* name : {"grossMargins", "operatingMargins", "profitMargins"})
             EXPECT_LT(std::abs(fd[name].get<double>()), 1) << name;
-        for (const char* name : {"heldPercentInsiders", "heldPercentInstitutions", "shortPercentOfFloat"}) {
+        for (const char* name :
+             {"heldPercentInsiders", "heldPercentInstitutions", "shortPercentOfFloat"}) {
             EXPECT_GT(ks[name].get<double>(), 0) << name;
             EXPECT_LT(ks[name].get<double>(), 1) << name;
         }
@@ -63,7 +64,8 @@ TEST(MarketSummary, DividendFiguresUseTheirOwnUnits) {
     EXPECT_LE(ex_dividend, server.now());
     EXPECT_GT(ex_dividend, server.now() - 95 * 86400);
     EXPECT_NEAR(sd["payoutRatio"].get<double>(),
-                sd["dividendRate"].get<double>() / s["defaultKeyStatistics"]["trailingEps"].get<double>(),
+                sd["dividendRate"].get<double>() /
+                    s["defaultKeyStatistics"]["trailingEps"].get<double>(),
                 1e-3);
 }
 

@@ -19,24 +19,26 @@
 namespace orvane::service::testing {
 
 // Moments of the test market (UTC).
-inline constexpr std::int64_t kWednesdayNyOpen = 1797433200;     // 2026-12-16 10:00 New York
-inline constexpr std::int64_t kWednesdayNyPre = 1797426000;      // 08:00 New York
-inline constexpr std::int64_t kWednesdayNyPost = 1797458400;     // 17:00 New York
+inline constexpr std::int64_t kWednesdayNyOpen = 1797433200;       // 2026-12-16 10:00 New York
+inline constexpr std::int64_t kWednesdayNyPre = 1797426000;        // 08:00 New York
+inline constexpr std::int64_t kWednesdayNyPost = 1797458400;       // 17:00 New York
 inline constexpr std::int64_t kWednesdayFuturesBreak = 1797460200; // 17:30 New York
-inline constexpr std::int64_t kWednesdayNyNight = 1797393600;    // 2026-12-15 23:00 New York
-inline constexpr std::int64_t kSaturdayNoon = 1797681600;        // 2026-12-19 12:00 UTC
-inline constexpr std::int64_t kSundayEvening = 1797809400;       // 2026-12-20 18:30 New York
-inline constexpr std::int64_t kSummerNyOpen = 1784123100;        // 2026-07-15 09:45 New York (EDT)
+inline constexpr std::int64_t kWednesdayNyNight = 1797393600;      // 2026-12-15 23:00 New York
+inline constexpr std::int64_t kSaturdayNoon = 1797681600;          // 2026-12-19 12:00 UTC
+inline constexpr std::int64_t kSundayEvening = 1797809400;         // 2026-12-20 18:30 New York
+inline constexpr std::int64_t kSummerNyOpen = 1784123100; // 2026-07-15 09:45 New York (EDT)
 
 class MarketTestServer {
-public:
+  public:
     explicit MarketTestServer(std::int64_t now = kWednesdayNyOpen)
         : m_now(now), m_market(market::make_demo_market([this] { return m_now.load(); })) {
         register_market_routes(m_server, *m_market);
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        if (m_port <= 0) throw std::runtime_error("no free loopback port");
+        if (m_port <= 0)
+            throw std::runtime_error("no free loopback port");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     MarketTestServer(const MarketTestServer&) = delete;
     MarketTestServer& operator=(const MarketTestServer&) = delete;
@@ -60,7 +62,7 @@ public:
         return get_json(client, path);
     }
 
-private:
+  private:
     std::atomic<std::int64_t> m_now;
     std::unique_ptr<market::MarketSource> m_market;
     httplib::Server m_server;
@@ -71,12 +73,11 @@ private:
 // The markets dashboard's 39 symbols, in the order it sends them.
 inline const std::vector<std::string>& dashboard_symbols() {
     static const std::vector<std::string> symbols{
-        "^GSPC", "^IXIC", "^DJI", "^RUT", "^VIX", "^FTSE", "^N225", "^HSI",
-        "CL=F", "BZ=F", "NG=F", "GC=F", "SI=F", "HG=F",
-        "DX-Y.NYB", "EURUSD=X", "USDJPY=X", "GBPUSD=X", "USDCAD=X", "AUDUSD=X",
-        "^IRX", "^FVX", "^TNX", "^TYX",
-        "BTC-USD", "ETH-USD", "SOL-USD", "DOGE-USD",
-        "XLK", "XLF", "XLV", "XLE", "XLI", "XLY", "XLP", "XLU", "XLB", "XLRE", "XLC"};
+        "^GSPC",    "^IXIC",    "^DJI",     "^RUT",     "^VIX", "^FTSE", "^N225",    "^HSI",
+        "CL=F",     "BZ=F",     "NG=F",     "GC=F",     "SI=F", "HG=F",  "DX-Y.NYB", "EURUSD=X",
+        "USDJPY=X", "GBPUSD=X", "USDCAD=X", "AUDUSD=X", "^IRX", "^FVX",  "^TNX",     "^TYX",
+        "BTC-USD",  "ETH-USD",  "SOL-USD",  "DOGE-USD", "XLK",  "XLF",   "XLV",      "XLE",
+        "XLI",      "XLY",      "XLP",      "XLU",      "XLB",  "XLRE",  "XLC"};
     return symbols;
 }
 

@@ -28,7 +28,8 @@ std::optional<int> parse_bounded_int(std::string_view text, int low, int high) {
     int value = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
+    if (ec != std::errc{} || ptr != end || value < low || value > high)
+        return std::nullopt;
     return value;
 }
 
@@ -37,8 +38,10 @@ std::vector<std::string> split_symbols(std::string_view list) {
     while (!list.empty()) {
         const auto comma = list.find(',');
         const auto piece = list.substr(0, comma);
-        if (market::is_symbol_shaped(piece)) symbols.emplace_back(piece);
-        if (comma == std::string_view::npos) break;
+        if (market::is_symbol_shaped(piece))
+            symbols.emplace_back(piece);
+        if (comma == std::string_view::npos)
+            break;
         list.remove_prefix(comma + 1);
     }
     return symbols;
@@ -59,76 +62,84 @@ void reply_unknown_symbol(httplib::Response& res, const std::string& symbol) {
     reply_error(res, 404, "Unknown symbol: " + symbol);
 }
 
-void get_batch(market::MarketSource& source, const httplib::Request& req,
-               httplib::Response& res) {
-    if (!req.has_param("symbols")) return reply_error(res, 400, "Missing symbols");
+void get_batch(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_param("symbols"))
+        return reply_error(res, 400, "Missing symbols");
     const auto symbols = split_symbols(req.get_param_value("symbols"));
-    if (symbols.size() > kMaxBatchSymbols) return reply_error(res, 400, "Too many symbols");
+    if (symbols.size() > kMaxBatchSymbols)
+        return reply_error(res, 400, "Too many symbols");
     res.status = 200;
     res.set_content("{\"quotes\":" + market::quotes_json_text(source.quotes(symbols)) + "}",
                     "application/json");
 }
 
-void get_quote(market::MarketSource& source, const httplib::Request& req,
-               httplib::Response& res) {
+void get_quote(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
     const auto symbol = path_symbol(req, res);
-    if (!symbol) return;
+    if (!symbol)
+        return;
     const auto quote = source.quote(*symbol);
-    if (!quote) return reply_unknown_symbol(res, *symbol);
+    if (!quote)
+        return reply_unknown_symbol(res, *symbol);
     res.status = 200;
     res.set_content("{\"quote\":" + market::quote_json_text(*quote) + "}", "application/json");
 }
 
-void get_chart(market::MarketSource& source, const httplib::Request& req,
-               httplib::Response& res) {
+void get_chart(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
     const auto symbol = path_symbol(req, res);
-    if (!symbol) return;
+    if (!symbol)
+        return;
     const auto range = market::parse_chart_range(param_or(req, "range", "1mo"));
-    if (!range) return reply_error(res, 400, "Invalid range");
+    if (!range)
+        return reply_error(res, 400, "Invalid range");
     const auto points = source.chart(*symbol, *range);
-    if (!points) return reply_unknown_symbol(res, *symbol);
+    if (!points)
+        return reply_unknown_symbol(res, *symbol);
     reply_json(res, 200, nlohmann::json{{"points", *points}});
 }
 
 void get_summary(market::MarketSource& source, const httplib::Request& req,
                  httplib::Response& res) {
     const auto symbol = path_symbol(req, res);
-    if (!symbol) return;
+    if (!symbol)
+        return;
     const auto summary = source.summary(*symbol);
-    if (!summary) return reply_unknown_symbol(res, *symbol);
+    if (!summary)
+        return reply_unknown_symbol(res, *symbol);
     reply_json(res, 200, nlohmann::json{{"summary", *summary}});
 }
 
-void get_search(market::MarketSource& source, const httplib::Request& req,
-                httplib::Response& res) {
+void get_search(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
     const auto text = param_or(req, "q", "");
     if (text.size() > kMaxSearchLength)
         return reply_json(res, 200, nlohmann::json{{"results", nlohmann::json::array()}});
     reply_json(res, 200, nlohmann::json{{"results", source.search(text)}});
 }
 
-void get_movers(market::MarketSource& source, const httplib::Request& req,
-                httplib::Response& res) {
+void get_movers(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
     const auto type = market::parse_mover_type(param_or(req, "type", "day_gainers"));
-    if (!type) return reply_error(res, 400, "Invalid movers type");
+    if (!type)
+        return reply_error(res, 400, "Invalid movers type");
     const auto count = parse_bounded_int(param_or(req, "count", "10"), 1, kMaxMoverCount);
-    if (!count) return reply_error(res, 400, "Invalid count");
+    if (!count)
+        return reply_error(res, 400, "Invalid count");
     reply_json(res, 200, nlohmann::json{{"items", source.movers(*type, *count)}});
 }
 
-void get_news(market::MarketSource& source, const httplib::Request& req,
-              httplib::Response& res) {
+void get_news(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
     const auto query = param_or(req, "q", "stock market");
-    if (query.size() > kMaxNewsQueryLength) return reply_error(res, 400, "Query too long");
+    if (query.size() > kMaxNewsQueryLength)
+        return reply_error(res, 400, "Query too long");
     const auto limit = parse_bounded_int(param_or(req, "limit", "20"), 1, kMaxNewsLimit);
-    if (!limit) return reply_error(res, 400, "Invalid limit");
+    if (!limit)
+        return reply_error(res, 400, "Invalid limit");
     reply_json(res, 200, nlohmann::json{{"items", source.news(query, *limit)}});
 }
 
 void get_article(market::MarketSource& source, const httplib::Request& req,
                  httplib::Response& res) {
     const auto article = source.article(std::string(req.matches[1]));
-    if (!article) return reply_error(res, 404, "Article not found");
+    if (!article)
+        return reply_error(res, 404, "Article not found");
     reply_json(res, 200, *article);
 }
 

@@ -32,8 +32,7 @@ bool uk_summer_time(int day) {
 } // namespace
 
 int day_number(const CivilDate& date) {
-    const chr::year_month_day ymd{chr::year{date.year}, chr::month{date.month},
-                                  chr::day{date.day}};
+    const chr::year_month_day ymd{chr::year{date.year}, chr::month{date.month}, chr::day{date.day}};
     return static_cast<int>(chr::sys_days{ymd}.time_since_epoch().count());
 }
 
@@ -48,11 +47,13 @@ unsigned weekday(int day) {
 }
 
 std::optional<int> parse_iso_day(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
     auto digits = [&](std::size_t from, std::size_t count) -> std::optional<int> {
         int value = 0;
         for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9') return std::nullopt;
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
             value = value * 10 + (text[i] - '0');
         }
         return value;
@@ -60,21 +61,28 @@ std::optional<int> parse_iso_day(std::string_view text) {
     const auto year = digits(0, 4);
     const auto month = digits(5, 2);
     const auto mday = digits(8, 2);
-    if (!year || !month || !mday) return std::nullopt;
+    if (!year || !month || !mday)
+        return std::nullopt;
     const chr::year_month_day ymd{chr::year{*year}, chr::month{static_cast<unsigned>(*month)},
                                   chr::day{static_cast<unsigned>(*mday)}};
-    if (!ymd.ok()) return std::nullopt;
+    if (!ymd.ok())
+        return std::nullopt;
     return static_cast<int>(chr::sys_days{ymd}.time_since_epoch().count());
 }
 
 int utc_offset_seconds(Zone zone, int day) {
     constexpr int kHour = 3600;
     switch (zone) {
-    case Zone::utc: return 0;
-    case Zone::new_york: return (us_daylight_saving(day) ? -4 : -5) * kHour;
-    case Zone::london: return uk_summer_time(day) ? kHour : 0;
-    case Zone::tokyo: return 9 * kHour;
-    case Zone::hong_kong: return 8 * kHour;
+    case Zone::utc:
+        return 0;
+    case Zone::new_york:
+        return (us_daylight_saving(day) ? -4 : -5) * kHour;
+    case Zone::london:
+        return uk_summer_time(day) ? kHour : 0;
+    case Zone::tokyo:
+        return 9 * kHour;
+    case Zone::hong_kong:
+        return 8 * kHour;
     }
     return 0;
 }

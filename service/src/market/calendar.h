@@ -29,7 +29,8 @@ std::int64_t utc_time(Zone zone, int day, int minutes);
 
 inline int floor_div(std::int64_t value, std::int64_t divisor) {
     std::int64_t q = value / divisor;
-    if ((value % divisor != 0) && ((value < 0) != (divisor < 0))) --q;
+    if ((value % divisor != 0) && ((value < 0) != (divisor < 0)))
+        --q;
     return static_cast<int>(q);
 }
 

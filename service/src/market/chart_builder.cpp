@@ -14,7 +14,8 @@ constexpr int kDaysIn5Years = 1826;
 
 // Appends a point unless its time does not advance (sessions that close as the next opens).
 void append(std::vector<ChartPoint>& points, std::int64_t t, double close) {
-    if (!points.empty() && points.back().t >= t) return;
+    if (!points.empty() && points.back().t >= t)
+        return;
     points.push_back({t, close});
 }
 
@@ -29,8 +30,7 @@ void sample_session(std::vector<ChartPoint>& points, const IntradayPath& path, i
 }
 
 std::vector<ChartPoint> intraday_chart(const PriceModel& model, const Instrument& instrument,
-                                       int sessions_back, int max_days, int step,
-                                       std::int64_t t) {
+                                       int sessions_back, int max_days, int step, std::int64_t t) {
     std::vector<Session> sessions{latest_session(instrument.hours, t)};
     while (static_cast<int>(sessions.size()) < sessions_back) {
         const Session before = previous_session(instrument.hours, sessions.back());
@@ -49,8 +49,10 @@ enum class Grouping { day, week, month };
 
 int group_of(int day, Grouping grouping) {
     switch (grouping) {
-    case Grouping::day: return day;
-    case Grouping::week: return floor_div(day + 3, 7); // weeks start on Monday
+    case Grouping::day:
+        return day;
+    case Grouping::week:
+        return floor_div(day + 3, 7); // weeks start on Monday
     case Grouping::month: {
         const CivilDate date = civil_date(day);
         return date.year * 12 + static_cast<int>(date.month);
@@ -66,7 +68,8 @@ std::vector<ChartPoint> daily_chart(const PriceModel& model, const Instrument& i
     const PriceSnapshot now = model.at(instrument, t);
     const int last_day = now.context->path->session.day;
     auto bars = model.daily_bars(instrument, last_day - days_back, last_day);
-    if (!bars.empty()) bars.back().close = now.price;
+    if (!bars.empty())
+        bars.back().close = now.price;
 
     std::vector<ChartPoint> points;
     int current_group = 0;
@@ -85,12 +88,18 @@ std::vector<ChartPoint> daily_chart(const PriceModel& model, const Instrument& i
 std::vector<ChartPoint> unrounded_chart(const PriceModel& model, const Instrument& instrument,
                                         ChartRange range, std::int64_t t) {
     switch (range) {
-    case ChartRange::day1: return intraday_chart(model, instrument, 1, 0, 5, t);
-    case ChartRange::day5: return intraday_chart(model, instrument, 5, 9, 15, t);
-    case ChartRange::month1: return intraday_chart(model, instrument, 31, 30, 60, t);
-    case ChartRange::month6: return daily_chart(model, instrument, kDaysIn6Months, Grouping::day, t);
-    case ChartRange::year1: return daily_chart(model, instrument, kDaysInYear, Grouping::day, t);
-    case ChartRange::year5: return daily_chart(model, instrument, kDaysIn5Years, Grouping::week, t);
+    case ChartRange::day1:
+        return intraday_chart(model, instrument, 1, 0, 5, t);
+    case ChartRange::day5:
+        return intraday_chart(model, instrument, 5, 9, 15, t);
+    case ChartRange::month1:
+        return intraday_chart(model, instrument, 31, 30, 60, t);
+    case ChartRange::month6:
+        return daily_chart(model, instrument, kDaysIn6Months, Grouping::day, t);
+    case ChartRange::year1:
+        return daily_chart(model, instrument, kDaysInYear, Grouping::day, t);
+    case ChartRange::year5:
+        return daily_chart(model, instrument, kDaysIn5Years, Grouping::week, t);
     case ChartRange::max: {
         const int listed_days_ago = floor_div(t, 86400) - instrument.listed_day + 1;
         return daily_chart(model, instrument, listed_days_ago, Grouping::month, t);
@@ -104,7 +113,8 @@ std::vector<ChartPoint> unrounded_chart(const PriceModel& model, const Instrumen
 std::vector<ChartPoint> build_chart(const PriceModel& model, const Instrument& instrument,
                                     ChartRange range, std::int64_t t) {
     auto points = unrounded_chart(model, instrument, range, t);
-    for (auto& point : points) point.c = round_price(instrument, point.c);
+    for (auto& point : points)
+        point.c = round_price(instrument, point.c);
     return points;
 }
 

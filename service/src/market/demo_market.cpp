@@ -14,14 +14,15 @@ namespace orvane::service::market {
 namespace {
 
 class DemoMarket final : public MarketSource {
-public:
+  public:
     DemoMarket(const InstrumentTable& table, Clock clock)
         : m_table(table), m_clock(std::move(clock)), m_model(table.anchor_day()),
           m_news(table, m_model) {}
 
     std::optional<Quote> quote(std::string_view symbol) const override {
         const Instrument* instrument = m_table.find(symbol);
-        if (!instrument) return std::nullopt;
+        if (!instrument)
+            return std::nullopt;
         return build_quote(m_model, *instrument, m_clock(), symbol);
     }
 
@@ -38,13 +39,15 @@ public:
     std::optional<std::vector<ChartPoint>> chart(std::string_view symbol,
                                                  ChartRange range) const override {
         const Instrument* instrument = m_table.find(symbol);
-        if (!instrument) return std::nullopt;
+        if (!instrument)
+            return std::nullopt;
         return build_chart(m_model, *instrument, range, m_clock());
     }
 
     std::optional<nlohmann::json> summary(std::string_view symbol) const override {
         const Instrument* instrument = m_table.find(symbol);
-        if (!instrument) return std::nullopt;
+        if (!instrument)
+            return std::nullopt;
         return build_summary(m_model, *instrument, m_clock());
     }
 
@@ -64,7 +67,7 @@ public:
         return m_news.article(uuid, m_clock());
     }
 
-private:
+  private:
     const InstrumentTable& m_table;
     Clock m_clock;
     PriceModel m_model;

@@ -7,12 +7,23 @@ std::string escape_html(std::string_view text) {
     out.reserve(text.size());
     for (char ch : text) {
         switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += ch;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += ch;
         }
     }
     return out;
@@ -21,7 +32,8 @@ std::string escape_html(std::string_view text) {
 std::int64_t utf8_length(std::string_view text) {
     std::int64_t count = 0;
     for (unsigned char ch : text)
-        if ((ch & 0xC0) != 0x80) ++count;
+        if ((ch & 0xC0) != 0x80)
+            ++count;
     return count;
 }
 
@@ -44,14 +56,16 @@ void HtmlFragment::quote(std::string_view text) {
 }
 
 void HtmlFragment::list_item(std::string_view text) {
-    if (!m_in_list) m_html += "<ul>";
+    if (!m_in_list)
+        m_html += "<ul>";
     m_in_list = true;
     m_html += "<li>" + escape_html(text) + "</li>";
     m_length += utf8_length(text);
 }
 
 void HtmlFragment::close_list() {
-    if (m_in_list) m_html += "</ul>";
+    if (m_in_list)
+        m_html += "</ul>";
     m_in_list = false;
 }
 

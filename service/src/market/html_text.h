@@ -13,7 +13,7 @@ std::int64_t utf8_length(std::string_view text);
 
 // Accumulates the article body and the length of its text.
 class HtmlFragment {
-public:
+  public:
     void paragraph(std::string_view text) { element("p", text); }
     void heading(std::string_view text) { element("h2", text); }
     void quote(std::string_view text);
@@ -21,7 +21,7 @@ public:
     std::string html();                    // closes an open list
     std::int64_t text_length() const { return m_length; }
 
-private:
+  private:
     void element(std::string_view tag, std::string_view text);
     void close_list();
 

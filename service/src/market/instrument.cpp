@@ -13,27 +13,38 @@ namespace orvane::service::market {
 namespace {
 
 Hours parse_hours(const std::string& text) {
-    if (text == "us_equity") return Hours::us_equity;
-    if (text == "futures") return Hours::futures;
-    if (text == "fx") return Hours::fx;
-    if (text == "crypto") return Hours::crypto;
-    if (text == "london") return Hours::london;
-    if (text == "tokyo") return Hours::tokyo;
-    if (text == "hong_kong") return Hours::hong_kong;
+    if (text == "us_equity")
+        return Hours::us_equity;
+    if (text == "futures")
+        return Hours::futures;
+    if (text == "fx")
+        return Hours::fx;
+    if (text == "crypto")
+        return Hours::crypto;
+    if (text == "london")
+        return Hours::london;
+    if (text == "tokyo")
+        return Hours::tokyo;
+    if (text == "hong_kong")
+        return Hours::hong_kong;
     throw std::runtime_error("unknown trading hours: " + text);
 }
 
 // Long-term growth of the trend by kind of instrument, unless the entry gives its own.
 double default_drift(const std::string& quote_type) {
-    if (quote_type == "EQUITY") return 0.08;
-    if (quote_type == "ETF" || quote_type == "INDEX") return 0.06;
-    if (quote_type == "CRYPTOCURRENCY") return 0.45;
+    if (quote_type == "EQUITY")
+        return 0.08;
+    if (quote_type == "ETF" || quote_type == "INDEX")
+        return 0.06;
+    if (quote_type == "CRYPTOCURRENCY")
+        return 0.45;
     return 0;
 }
 
 int parse_day(const nlohmann::json& entry, const char* name) {
     const auto day = parse_iso_day(entry.at(name).get<std::string>());
-    if (!day) throw std::runtime_error(std::string("bad date in ") + name);
+    if (!day)
+        throw std::runtime_error(std::string("bad date in ") + name);
     return *day;
 }
 
@@ -87,20 +98,23 @@ Instrument parse_instrument(const nlohmann::json& entry) {
 std::string ascii_upper(std::string_view text) {
     std::string out(text);
     for (char& ch : out)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
     return out;
 }
 
 InstrumentTable::InstrumentTable(std::string_view reference_json) {
     const auto root = nlohmann::json::parse(reference_json);
     const auto anchor = parse_iso_day(root.at("anchorDate").get<std::string>());
-    if (!anchor) throw std::runtime_error("bad anchorDate");
+    if (!anchor)
+        throw std::runtime_error("bad anchorDate");
     m_anchor_day = *anchor;
     for (const auto& entry : root.at("instruments")) {
         Instrument instrument = parse_instrument(entry);
-        const auto [it, fresh] = m_by_symbol.emplace(ascii_upper(instrument.symbol),
-                                                     m_instruments.size());
-        if (!fresh) throw std::runtime_error("duplicate symbol: " + instrument.symbol);
+        const auto [it, fresh] =
+            m_by_symbol.emplace(ascii_upper(instrument.symbol), m_instruments.size());
+        if (!fresh)
+            throw std::runtime_error("duplicate symbol: " + instrument.symbol);
         m_instruments.push_back(std::move(instrument));
     }
 }

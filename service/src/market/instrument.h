@@ -20,10 +20,10 @@ struct Instrument {
     std::string exchange;
     std::string currency;
     Hours hours = Hours::us_equity;
-    double base_price = 0;  // price on the anchor day
-    double volatility = 0;  // annualised, of the log price
-    double drift = 0;       // annual growth of the long-term trend, log
-    int listed_day = 0;     // days since 1970-01-01 of the first session
+    double base_price = 0;     // price on the anchor day
+    double volatility = 0;     // annualised, of the log price
+    double drift = 0;          // annual growth of the long-term trend, log
+    int listed_day = 0;        // days since 1970-01-01 of the first session
     double average_volume = 0; // shares a day; 0 where volume means nothing (currencies)
     std::string description;
 
@@ -57,7 +57,7 @@ struct Instrument {
 };
 
 class InstrumentTable {
-public:
+  public:
     // Throws std::runtime_error when the reference data is malformed.
     explicit InstrumentTable(std::string_view reference_json);
 
@@ -66,7 +66,7 @@ public:
     const std::vector<Instrument>& all() const { return m_instruments; }
     int anchor_day() const { return m_anchor_day; }
 
-private:
+  private:
     std::vector<Instrument> m_instruments;
     std::unordered_map<std::string, std::size_t> m_by_symbol; // upper-cased symbol
     int m_anchor_day = 0;

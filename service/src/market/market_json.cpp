@@ -12,14 +12,15 @@ namespace {
 
 // Writes one JSON object member by member.
 class ObjectWriter {
-public:
+  public:
     explicit ObjectWriter(std::string& out) : m_out(out) { m_out += '{'; }
     ~ObjectWriter() { m_out += '}'; }
     ObjectWriter(const ObjectWriter&) = delete;
     ObjectWriter& operator=(const ObjectWriter&) = delete;
 
     void text(std::string_view name, std::string_view value) {
-        if (value.empty()) return;
+        if (value.empty())
+            return;
         key(name);
         quoted(value);
     }
@@ -34,12 +35,14 @@ public:
         m_out.append(buffer.data(), result.ptr);
     }
     void number(std::string_view name, const std::optional<double>& value) {
-        if (value) number(name, *value);
+        if (value)
+            number(name, *value);
     }
 
-private:
+  private:
     void key(std::string_view name) {
-        if (m_members++ > 0) m_out += ',';
+        if (m_members++ > 0)
+            m_out += ',';
         quoted(name);
         m_out += ':';
     }
@@ -111,7 +114,8 @@ std::string quotes_json_text(const std::vector<Quote>& quotes) {
     std::string out = "[";
     out.reserve(quotes.size() * 640);
     for (std::size_t i = 0; i < quotes.size(); ++i) {
-        if (i > 0) out += ',';
+        if (i > 0)
+            out += ',';
         write_quote(out, quotes[i]);
     }
     out += ']';
@@ -139,12 +143,10 @@ void to_json(nlohmann::json& out, const Mover& mover) {
 }
 
 void to_json(nlohmann::json& out, const NewsItem& item) {
-    out = nlohmann::json{{"uuid", item.uuid},
-                         {"title", item.title},
-                         {"publisher", item.publisher},
-                         {"providerPublishTime", item.provider_publish_time},
-                         {"link", item.link},
-                         {"relatedTickers", item.related_tickers}};
+    out = nlohmann::json{
+        {"uuid", item.uuid},           {"title", item.title},
+        {"publisher", item.publisher}, {"providerPublishTime", item.provider_publish_time},
+        {"link", item.link},           {"relatedTickers", item.related_tickers}};
 }
 
 void to_json(nlohmann::json& out, const ArticleContent& content) {

@@ -18,7 +18,7 @@
 namespace orvane::service::market {
 
 class MarketSource {
-public:
+  public:
     virtual ~MarketSource() = default;
 
     // nullopt when the symbol is unknown.

@@ -16,14 +16,18 @@ std::optional<ChartRange> parse_chart_range(std::string_view text) {
         {"max", ChartRange::max},
     }};
     for (const auto& [name, range] : kRanges)
-        if (name == text) return range;
+        if (name == text)
+            return range;
     return std::nullopt;
 }
 
 std::optional<MoverType> parse_mover_type(std::string_view text) {
-    if (text == "day_gainers") return MoverType::day_gainers;
-    if (text == "day_losers") return MoverType::day_losers;
-    if (text == "most_actives") return MoverType::most_actives;
+    if (text == "day_gainers")
+        return MoverType::day_gainers;
+    if (text == "day_losers")
+        return MoverType::day_losers;
+    if (text == "most_actives")
+        return MoverType::most_actives;
     return std::nullopt;
 }
 

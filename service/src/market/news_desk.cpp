@@ -32,11 +32,15 @@ std::string price_text(double price) {
     return format(price >= 1000 ? "%.2f" : price >= 10 ? "%.2f" : "%.4f", price);
 }
 
-std::string percent_text(double percent) { return format("%.2f", std::abs(percent)); }
+std::string percent_text(double percent) {
+    return format("%.2f", std::abs(percent));
+}
 
 std::string compact_money(double value) {
-    if (value >= 1e12) return format("$%.2f trillion", value / 1e12);
-    if (value >= 1e9) return format("$%.1f billion", value / 1e9);
+    if (value >= 1e12)
+        return format("$%.2f trillion", value / 1e12);
+    if (value >= 1e9)
+        return format("$%.1f billion", value / 1e9);
     return format("$%.0f million", value / 1e6);
 }
 
@@ -78,7 +82,8 @@ const std::vector<Headline>& headlines_for(const Instrument& instrument) {
         {"{symbol} rises {pct}% to ${price}", "{symbol} falls {pct}% to ${price}"},
     };
     static const std::vector<Headline> indices{
-        {"Stock market today: {name} advances {pct}%", "Stock market today: {name} retreats {pct}%"},
+        {"Stock market today: {name} advances {pct}%",
+         "Stock market today: {name} retreats {pct}%"},
         {"{name} closes in on {price} after a {pct}% gain",
          "{name} slides to {price} after a {pct}% loss"},
     };
@@ -88,12 +93,17 @@ const std::vector<Headline>& headlines_for(const Instrument& instrument) {
     };
     static const std::vector<Headline> others{
         {"{name} rises {pct}% to {price}", "{name} falls {pct}% to {price}"},
-        {"{name} extends gains, up {pct}% on the day", "{name} extends losses, down {pct}% on the day"},
+        {"{name} extends gains, up {pct}% on the day",
+         "{name} extends losses, down {pct}% on the day"},
     };
-    if (instrument.is_company()) return companies;
-    if (instrument.is_fund()) return funds;
-    if (instrument.is_yield()) return yields;
-    if (instrument.quote_type == "INDEX") return indices;
+    if (instrument.is_company())
+        return companies;
+    if (instrument.is_fund())
+        return funds;
+    if (instrument.is_yield())
+        return yields;
+    if (instrument.quote_type == "INDEX")
+        return indices;
     return others;
 }
 
@@ -112,20 +122,25 @@ std::string uuid_of(std::int64_t slot) {
 }
 
 std::optional<std::int64_t> slot_of(std::string_view uuid) {
-    if (uuid.size() != 36) return std::nullopt;
+    if (uuid.size() != 36)
+        return std::nullopt;
     std::int64_t slot = 0;
     for (char ch : uuid.substr(24)) {
-        const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
-        if (digit < 0) return std::nullopt;
+        const int digit = ch >= '0' && ch <= '9'   ? ch - '0'
+                          : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                                                   : -1;
+        if (digit < 0)
+            return std::nullopt;
         slot = slot * 16 + digit;
     }
-    if (uuid_of(slot) != uuid) return std::nullopt;
+    if (uuid_of(slot) != uuid)
+        return std::nullopt;
     return slot;
 }
 
 bool is_market_wide(const std::string& query) {
-    return query.empty() || query == "STOCK MARKET" || query == "MARKET" ||
-           query == "MARKETS" || query == "STOCKS";
+    return query.empty() || query == "STOCK MARKET" || query == "MARKET" || query == "MARKETS" ||
+           query == "STOCKS";
 }
 
 bool name_matches(const Instrument& instrument, const std::string& query) {
@@ -134,8 +149,10 @@ bool name_matches(const Instrument& instrument, const std::string& query) {
 }
 
 std::string trimmed_upper(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return ascii_upper(text);
 }
 
@@ -156,8 +173,8 @@ NewsItem NewsDesk::item(std::int64_t slot) const {
     const Instrument& instrument = subject(slot);
     const Quote quote = build_quote(m_model, instrument, publish_time(slot), instrument.symbol);
     const auto& choices = headlines_for(instrument);
-    const Headline& headline = choices[mix(kNewsSeed, static_cast<std::uint64_t>(slot), 3) %
-                                       choices.size()];
+    const Headline& headline =
+        choices[mix(kNewsSeed, static_cast<std::uint64_t>(slot), 3) % choices.size()];
     std::string title = quote.regular_market_change >= 0 ? headline.rising : headline.falling;
     title = replace_all(title, "{name}", instrument.short_name);
     title = replace_all(title, "{symbol}", instrument.symbol);
@@ -176,8 +193,10 @@ NewsItem NewsDesk::item(std::int64_t slot) const {
 
 ArticleContent NewsDesk::content(std::int64_t slot) const {
     const std::int64_t kind = slot % kStoryCycle;
-    if (kind == kUnfetchableStory) return {false, "", 0, "fetch"};
-    if (kind == kBodilessStory) return {false, "", 0, "no_content"};
+    if (kind == kUnfetchableStory)
+        return {false, "", 0, "fetch"};
+    if (kind == kBodilessStory)
+        return {false, "", 0, "no_content"};
 
     const Instrument& in = subject(slot);
     const std::int64_t at = publish_time(slot);
@@ -189,11 +208,11 @@ ArticleContent NewsDesk::content(std::int64_t slot) const {
     body.paragraph(in.long_name + " (" + in.symbol + ") " + (up ? "rose " : "fell ") +
                    percent_text(q.regular_market_change_percent) + "% to " +
                    price_text(q.regular_market_price) + unit + " as of " + utc_clock(at) +
-                   ", against a previous close of " +
-                   price_text(q.regular_market_previous_close) + unit + ". The session's range ran from " +
-                   price_text(q.regular_market_day_low) + " to " +
-                   price_text(q.regular_market_day_high) + ", and the 52-week range spans " +
-                   price_text(q.fifty_two_week_low) + " to " + price_text(q.fifty_two_week_high) + ".");
+                   ", against a previous close of " + price_text(q.regular_market_previous_close) +
+                   unit + ". The session's range ran from " + price_text(q.regular_market_day_low) +
+                   " to " + price_text(q.regular_market_day_high) +
+                   ", and the 52-week range spans " + price_text(q.fifty_two_week_low) + " to " +
+                   price_text(q.fifty_two_week_high) + ".");
     if (!in.description.empty()) {
         body.heading("About " + in.short_name);
         body.paragraph(in.description);
@@ -201,16 +220,18 @@ ArticleContent NewsDesk::content(std::int64_t slot) const {
     if (in.is_company()) {
         body.heading("Key figures");
         body.list_item("Market value: " + compact_money(q.market_cap.value_or(0)));
-        if (q.trailing_pe) body.list_item("Price to trailing earnings: " + format("%.1f", *q.trailing_pe));
+        if (q.trailing_pe)
+            body.list_item("Price to trailing earnings: " + format("%.1f", *q.trailing_pe));
         body.list_item("Revenue over the last year: " + compact_money(in.revenue));
         if (q.dividend_yield)
             body.list_item("Dividend yield: " + format("%.2f", *q.dividend_yield * 100) + "%");
         if (in.analysts > 0) {
             const double upside = (in.target_mean / q.regular_market_price - 1) * 100;
-            body.paragraph(std::to_string(in.analysts) + " analysts follow the stock. Their mean price target of " +
+            body.paragraph(std::to_string(in.analysts) +
+                           " analysts follow the stock. Their mean price target of " +
                            price_text(in.target_mean) + " " + in.currency + " lies " +
-                           format("%.1f", std::abs(upside)) + "% " + (upside >= 0 ? "above" : "below") +
-                           " the latest price.");
+                           format("%.1f", std::abs(upside)) + "% " +
+                           (upside >= 0 ? "above" : "below") + " the latest price.");
         }
     }
     body.quote("This story was written by the Orvane demo market from simulated prices. It is not "
@@ -228,16 +249,20 @@ std::vector<NewsItem> NewsDesk::headlines(std::string_view query, int limit,
     const Instrument* symbol = m_table.find(wanted);
     const bool everything = !symbol && is_market_wide(wanted);
     auto matches = [&](const Instrument& in) {
-        if (everything) return true;
-        if (symbol) return &in == symbol;
+        if (everything)
+            return true;
+        if (symbol)
+            return &in == symbol;
         return name_matches(in, wanted);
     };
 
     std::vector<NewsItem> items;
     const std::int64_t newest = now / kSlotSeconds;
     for (std::int64_t slot = newest; slot > newest - kLookbackSlots; --slot) {
-        if (static_cast<int>(items.size()) >= limit) break;
-        if (publish_time(slot) > now || !matches(subject(slot))) continue;
+        if (static_cast<int>(items.size()) >= limit)
+            break;
+        if (publish_time(slot) > now || !matches(subject(slot)))
+            continue;
         items.push_back(item(slot));
     }
     return items;
@@ -245,7 +270,8 @@ std::vector<NewsItem> NewsDesk::headlines(std::string_view query, int limit,
 
 std::optional<ArticleResponse> NewsDesk::article(std::string_view uuid, std::int64_t now) const {
     const auto slot = slot_of(uuid);
-    if (!slot || *slot <= 0 || publish_time(*slot) > now) return std::nullopt;
+    if (!slot || *slot <= 0 || publish_time(*slot) > now)
+        return std::nullopt;
     return ArticleResponse{item(*slot), content(*slot)};
 }
 

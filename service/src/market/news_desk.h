@@ -17,7 +17,7 @@ namespace orvane::service::market {
 inline constexpr std::string_view kDemoPublisher = "Orvane Demo Wire";
 
 class NewsDesk {
-public:
+  public:
     NewsDesk(const InstrumentTable& table, const PriceModel& model)
         : m_table(table), m_model(model) {}
 
@@ -26,7 +26,7 @@ public:
     std::vector<NewsItem> headlines(std::string_view query, int limit, std::int64_t now) const;
     std::optional<ArticleResponse> article(std::string_view uuid, std::int64_t now) const;
 
-private:
+  private:
     const Instrument& subject(std::int64_t slot) const;
     std::int64_t publish_time(std::int64_t slot) const;
     NewsItem item(std::int64_t slot) const;

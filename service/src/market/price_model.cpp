@@ -25,10 +25,13 @@ double daily_sigma(const Instrument& instrument) {
 // How far the open may stray from the previous close, in daily standard deviations.
 double gap_factor(Hours hours) {
     switch (hours) {
-    case Hours::crypto: return 0;
+    case Hours::crypto:
+        return 0;
     case Hours::futures:
-    case Hours::fx: return 0.05;
-    default: return 0.3;
+    case Hours::fx:
+        return 0.05;
+    default:
+        return 0.3;
     }
 }
 
@@ -37,7 +40,8 @@ bool trades_on(const Instrument& instrument, int day) {
 }
 
 double day_volume(const Instrument& instrument, int day, double log_return) {
-    if (instrument.average_volume <= 0) return 0;
+    if (instrument.average_volume <= 0)
+        return 0;
     const std::uint64_t seed = seed_of(instrument.symbol);
     const double surprise = std::abs(log_return) / daily_sigma(instrument);
     return std::round(instrument.average_volume *
@@ -50,7 +54,8 @@ std::string cache_key(const Instrument& instrument, int day) {
 }
 
 double mean_of_last(const std::vector<double>& values, std::size_t count) {
-    if (values.empty()) return 0;
+    if (values.empty())
+        return 0;
     const std::size_t n = std::min(count, values.size());
     return std::accumulate(values.end() - static_cast<std::ptrdiff_t>(n), values.end(), 0.0) /
            static_cast<double>(n);
@@ -62,7 +67,8 @@ std::vector<DailyBar> PriceModel::daily_bars(const Instrument& instrument, int f
                                              int last_day) const {
     first_day = std::max(first_day, instrument.listed_day);
     std::vector<DailyBar> bars;
-    if (first_day > last_day) return bars;
+    if (first_day > last_day)
+        return bars;
 
     const std::uint64_t seed = seed_of(instrument.symbol);
     const double sigma = daily_sigma(instrument);
@@ -70,7 +76,9 @@ std::vector<DailyBar> PriceModel::daily_bars(const Instrument& instrument, int f
     // The walk starts one trading day early so that the first bar has a return for its volume.
     const int walk_from = first_day - 7;
     std::vector<double> deviation(static_cast<std::size_t>(last_day - walk_from + 1));
-    auto at = [&](int day) -> double& { return deviation[static_cast<std::size_t>(day - walk_from)]; };
+    auto at = [&](int day) -> double& {
+        return deviation[static_cast<std::size_t>(day - walk_from)];
+    };
 
     // Deviation from the trend: zero on the anchor day, stepping once per trading day in both
     // directions away from it, so that the same day always gets the same value.
@@ -79,12 +87,14 @@ std::vector<DailyBar> PriceModel::daily_bars(const Instrument& instrument, int f
         for (int day = m_anchor_day + 1; day <= last_day; ++day) {
             if (trades_on(instrument, day))
                 x = (1 - kReversionPerDay) * x + sigma * normal(seed, kDailyStream, day);
-            if (day >= walk_from) at(day) = x;
+            if (day >= walk_from)
+                at(day) = x;
         }
     }
     x = 0;
     for (int day = m_anchor_day; day >= walk_from; --day) {
-        if (day <= last_day) at(day) = x;
+        if (day <= last_day)
+            at(day) = x;
         if (trades_on(instrument, day))
             x = (1 - kReversionPerDay) * x + sigma * normal(seed, kDailyStream, day);
     }
@@ -95,7 +105,8 @@ std::vector<DailyBar> PriceModel::daily_bars(const Instrument& instrument, int f
     };
     double previous = 0;
     for (int day = walk_from; day <= last_day; ++day) {
-        if (!session_on(instrument.hours, day)) continue;
+        if (!session_on(instrument.hours, day))
+            continue;
         const double close = close_on(day);
         if (day >= first_day) {
             const double log_return = previous > 0 ? std::log(close / previous) : 0;
@@ -113,11 +124,13 @@ std::shared_ptr<const Value> PriceModel::cached(Cache<Value>& cache, const std::
                                                 Compute compute) const {
     {
         std::lock_guard lock(m_mutex);
-        if (auto found = cache.find(key); found != cache.end()) return found->second;
+        if (auto found = cache.find(key); found != cache.end())
+            return found->second;
     }
     std::shared_ptr<const Value> value = compute();
     std::lock_guard lock(m_mutex);
-    if (cache.size() >= kMaxCacheEntries) cache.clear();
+    if (cache.size() >= kMaxCacheEntries)
+        cache.clear();
     cache.emplace(key, value);
     return value;
 }

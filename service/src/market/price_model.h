@@ -35,7 +35,7 @@ struct IntradayPath {
 struct SessionContext {
     std::shared_ptr<const IntradayPath> path;
     double previous_close = 0;
-    double year_low = 0;  // of the closes over the 52 weeks before the session
+    double year_low = 0; // of the closes over the 52 weeks before the session
     double year_high = 0;
     double average_volume_3month = 0;
     double average_volume_10day = 0;
@@ -52,11 +52,11 @@ struct PriceSnapshot {
     double price = 0;
     double high = 0;
     double low = 0;
-    double volume = 0;     // so far in the session
+    double volume = 0; // so far in the session
 };
 
 class PriceModel {
-public:
+  public:
     explicit PriceModel(int anchor_day) : m_anchor_day(anchor_day) {}
 
     // The trading days in [first_day, last_day] since the listing, ascending.
@@ -68,7 +68,7 @@ public:
                                                   const Session& session) const;
     PriceSnapshot at(const Instrument& instrument, std::int64_t t) const;
 
-private:
+  private:
     std::shared_ptr<const IntradayPath> compute_intraday(const Instrument& instrument,
                                                          const Session& session) const;
     std::shared_ptr<const SessionContext> compute_context(const Instrument& instrument,

@@ -7,15 +7,21 @@
 namespace orvane::service::market {
 
 // Rounds to 1/scale, e.g. round_to(x, 100) keeps two decimals.
-inline double round_to(double value, double scale) { return std::round(value * scale) / scale; }
+inline double round_to(double value, double scale) {
+    return std::round(value * scale) / scale;
+}
 
 // Prices keep the decimals a quote screen shows: four for currency pairs, three for yields,
 // more for cheap contracts and coins, two otherwise.
 inline double price_scale(const Instrument& instrument, double price) {
-    if (instrument.quote_type == "CURRENCY") return 1e4;
-    if (instrument.is_yield()) return 1e3;
-    if (price < 1) return 1e6;
-    if (price < 10) return 1e4;
+    if (instrument.quote_type == "CURRENCY")
+        return 1e4;
+    if (instrument.is_yield())
+        return 1e3;
+    if (price < 1)
+        return 1e6;
+    if (price < 10)
+        return 1e4;
     return 1e2;
 }
 

@@ -9,7 +9,8 @@ namespace orvane::service::market {
 namespace {
 
 std::optional<double> positive_ratio(double numerator, double denominator) {
-    if (denominator <= 0) return std::nullopt;
+    if (denominator <= 0)
+        return std::nullopt;
     return round_to(numerator / denominator, 100);
 }
 
@@ -39,8 +40,10 @@ Quote build_quote(const PriceModel& model, const Instrument& instrument, std::in
     q.regular_market_open = round_price(instrument, ctx.path->price.front());
     q.regular_market_day_high = round_price(instrument, snap.high);
     q.regular_market_day_low = round_price(instrument, snap.low);
-    q.fifty_two_week_high = std::max(round_price(instrument, ctx.year_high), q.regular_market_day_high);
-    q.fifty_two_week_low = std::min(round_price(instrument, ctx.year_low), q.regular_market_day_low);
+    q.fifty_two_week_high =
+        std::max(round_price(instrument, ctx.year_high), q.regular_market_day_high);
+    q.fifty_two_week_low =
+        std::min(round_price(instrument, ctx.year_low), q.regular_market_day_low);
 
     if (instrument.average_volume > 0) {
         q.regular_market_volume = snap.volume;
@@ -60,7 +63,8 @@ std::vector<Mover> build_movers(const PriceModel& model, const InstrumentTable& 
                                 MoverType type, int count, std::int64_t t) {
     std::vector<Mover> movers;
     for (const auto& instrument : table.all()) {
-        if (!instrument.is_company()) continue;
+        if (!instrument.is_company())
+            continue;
         const Quote q = build_quote(model, instrument, t, instrument.symbol);
         movers.push_back({q.symbol, q.short_name, q.regular_market_price,
                           q.regular_market_change_percent, q.regular_market_volume.value_or(0)});
@@ -71,7 +75,8 @@ std::vector<Mover> build_movers(const PriceModel& model, const InstrumentTable& 
             return a.regular_market_change_percent > b.regular_market_change_percent;
         case MoverType::day_losers:
             return a.regular_market_change_percent < b.regular_market_change_percent;
-        case MoverType::most_actives: return a.regular_market_volume > b.regular_market_volume;
+        case MoverType::most_actives:
+            return a.regular_market_volume > b.regular_market_volume;
         }
         return false;
     };
@@ -81,7 +86,8 @@ std::vector<Mover> build_movers(const PriceModel& model, const InstrumentTable& 
         return (type == MoverType::day_gainers && m.regular_market_change_percent <= 0) ||
                (type == MoverType::day_losers && m.regular_market_change_percent >= 0);
     });
-    if (movers.size() > static_cast<std::size_t>(count)) movers.resize(static_cast<std::size_t>(count));
+    if (movers.size() > static_cast<std::size_t>(count))
+        movers.resize(static_cast<std::size_t>(count));
     return movers;
 }
 

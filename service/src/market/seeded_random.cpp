@@ -17,7 +17,8 @@ std::uint64_t splitmix(std::uint64_t x) {
 
 std::uint64_t seed_of(std::string_view text) {
     std::uint64_t hash = 0xCBF29CE484222325ULL; // FNV-1a
-    for (unsigned char ch : text) hash = (hash ^ ch) * 0x100000001B3ULL;
+    for (unsigned char ch : text)
+        hash = (hash ^ ch) * 0x100000001B3ULL;
     return splitmix(hash);
 }
 

@@ -121,8 +121,10 @@ json key_statistics(const Instrument& in, const DerivedFigures& d, double price)
         {"shortRatio", round_to(d.short_ratio, 100)},
         {"beta", in.beta},
     };
-    if (in.revenue > 0) ks["enterpriseToRevenue"] = round_to(enterprise_value / in.revenue, 100);
-    if (ebitda > 0) ks["enterpriseToEbitda"] = round_to(enterprise_value / ebitda, 100);
+    if (in.revenue > 0)
+        ks["enterpriseToRevenue"] = round_to(enterprise_value / in.revenue, 100);
+    if (ebitda > 0)
+        ks["enterpriseToEbitda"] = round_to(enterprise_value / ebitda, 100);
     if (in.forward_eps > 0 && in.earnings_growth > 0)
         ks["pegRatio"] = round_to(price / in.forward_eps / (in.earnings_growth * 100), 100);
     return ks;
@@ -152,12 +154,15 @@ json summary_detail(const Instrument& in, const DerivedFigures& d, const PriceSn
         const double market_cap = std::round(price * in.shares_outstanding);
         sd["marketCap"] = market_cap;
         sd["beta"] = in.beta;
-        if (in.trailing_eps > 0) sd["trailingPE"] = round_to(price / in.trailing_eps, 100);
-        if (in.forward_eps > 0) sd["forwardPE"] = round_to(price / in.forward_eps, 100);
+        if (in.trailing_eps > 0)
+            sd["trailingPE"] = round_to(price / in.trailing_eps, 100);
+        if (in.forward_eps > 0)
+            sd["forwardPE"] = round_to(price / in.forward_eps, 100);
         if (in.revenue > 0)
             sd["priceToSalesTrailing12Months"] = round_to(market_cap / in.revenue, 100);
     }
-    if (in.is_fund()) sd["totalAssets"] = in.net_assets;
+    if (in.is_fund())
+        sd["totalAssets"] = in.net_assets;
     if (in.dividend_rate > 0) {
         const double yield = in.dividend_rate / price;
         sd["dividendRate"] = in.dividend_rate;
@@ -172,22 +177,25 @@ json summary_detail(const Instrument& in, const DerivedFigures& d, const PriceSn
 
 json asset_profile(const Instrument& in) {
     json ap = {{"longBusinessSummary", in.description}};
-    if (!in.sector.empty()) ap["sector"] = in.sector;
-    if (!in.industry.empty()) ap["industry"] = in.industry;
-    if (!in.website.empty()) ap["website"] = in.website;
-    if (in.employees > 0) ap["fullTimeEmployees"] = in.employees;
+    if (!in.sector.empty())
+        ap["sector"] = in.sector;
+    if (!in.industry.empty())
+        ap["industry"] = in.industry;
+    if (!in.website.empty())
+        ap["website"] = in.website;
+    if (in.employees > 0)
+        ap["fullTimeEmployees"] = in.employees;
     return ap;
 }
 
 json recommendation_trend(const Instrument& in) {
     const auto counts = rating_counts(in.analysts, in.recommendation);
-    return {{"trend",
-             json::array({{{"period", "0m"},
-                           {"strongBuy", counts[0]},
-                           {"buy", counts[1]},
-                           {"hold", counts[2]},
-                           {"sell", counts[3]},
-                           {"strongSell", counts[4]}}})}};
+    return {{"trend", json::array({{{"period", "0m"},
+                                    {"strongBuy", counts[0]},
+                                    {"buy", counts[1]},
+                                    {"hold", counts[2]},
+                                    {"sell", counts[3]},
+                                    {"strongSell", counts[4]}}})}};
 }
 
 } // namespace
@@ -203,7 +211,8 @@ json build_summary(const PriceModel& model, const Instrument& instrument, std::i
     if (instrument.is_company()) {
         summary["financialData"] = company_financials(instrument, derived, price);
         summary["defaultKeyStatistics"] = key_statistics(instrument, derived, price);
-        if (instrument.analysts > 0) summary["recommendationTrend"] = recommendation_trend(instrument);
+        if (instrument.analysts > 0)
+            summary["recommendationTrend"] = recommendation_trend(instrument);
     }
     return summary;
 }

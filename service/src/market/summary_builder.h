@@ -11,7 +11,6 @@
 
 namespace orvane::service::market {
 
-nlohmann::json build_summary(const PriceModel& model, const Instrument& instrument,
-                             std::int64_t t);
+nlohmann::json build_summary(const PriceModel& model, const Instrument& instrument, std::int64_t t);
 
 } // namespace orvane::service::market

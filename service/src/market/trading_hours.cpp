@@ -10,25 +10,33 @@ constexpr int kSunday = 0;
 
 struct LocalHours {
     Zone zone;
-    int open_minutes;  // after local midnight; negative means the evening before
+    int open_minutes; // after local midnight; negative means the evening before
     int close_minutes;
 };
 
 LocalHours local_hours(Hours hours) {
     switch (hours) {
-    case Hours::us_equity: return {Zone::new_york, 9 * 60 + 30, 16 * 60};
-    case Hours::futures: return {Zone::new_york, -6 * 60, 17 * 60};
-    case Hours::fx: return {Zone::new_york, -7 * 60, 17 * 60};
-    case Hours::crypto: return {Zone::utc, 0, 24 * 60};
-    case Hours::london: return {Zone::london, 8 * 60, 16 * 60 + 30};
-    case Hours::tokyo: return {Zone::tokyo, 9 * 60, 15 * 60 + 30};
-    case Hours::hong_kong: return {Zone::hong_kong, 9 * 60 + 30, 16 * 60};
+    case Hours::us_equity:
+        return {Zone::new_york, 9 * 60 + 30, 16 * 60};
+    case Hours::futures:
+        return {Zone::new_york, -6 * 60, 17 * 60};
+    case Hours::fx:
+        return {Zone::new_york, -7 * 60, 17 * 60};
+    case Hours::crypto:
+        return {Zone::utc, 0, 24 * 60};
+    case Hours::london:
+        return {Zone::london, 8 * 60, 16 * 60 + 30};
+    case Hours::tokyo:
+        return {Zone::tokyo, 9 * 60, 15 * 60 + 30};
+    case Hours::hong_kong:
+        return {Zone::hong_kong, 9 * 60 + 30, 16 * 60};
     }
     return {Zone::utc, 0, 24 * 60};
 }
 
 std::int64_t local_to_utc(Zone zone, int day, int minutes) {
-    if (minutes < 0) return utc_time(zone, day - 1, 24 * 60 + minutes);
+    if (minutes < 0)
+        return utc_time(zone, day - 1, 24 * 60 + minutes);
     return utc_time(zone, day, minutes);
 }
 
@@ -36,7 +44,8 @@ std::int64_t local_to_utc(Zone zone, int day, int minutes) {
 
 std::optional<Session> session_on(Hours hours, int day) {
     const unsigned wday = weekday(day);
-    if (hours != Hours::crypto && (wday == kSaturday || wday == kSunday)) return std::nullopt;
+    if (hours != Hours::crypto && (wday == kSaturday || wday == kSunday))
+        return std::nullopt;
     const auto local = local_hours(hours);
     return Session{day, local_to_utc(local.zone, day, local.open_minutes),
                    local_to_utc(local.zone, day, local.close_minutes)};
@@ -47,7 +56,8 @@ Session latest_session(Hours hours, std::int64_t t) {
     // Ends within three days: every market trades on weekdays.
     for (int day = start;; --day) {
         const auto session = session_on(hours, day);
-        if (session && session->open <= t) return *session;
+        if (session && session->open <= t)
+            return *session;
     }
 }
 
@@ -57,15 +67,18 @@ Session previous_session(Hours hours, const Session& session) {
 
 std::string market_state(Hours hours, std::int64_t t) {
     const Session session = latest_session(hours, t);
-    if (t < session.close) return "REGULAR";
+    if (t < session.close)
+        return "REGULAR";
     if (hours == Hours::us_equity) {
         // Extended hours: 4:00 before the open and until 20:00 after the close.
-        const int day = floor_div(t + utc_offset_seconds(Zone::new_york, floor_div(t, 86400)),
-                                  86400);
+        const int day =
+            floor_div(t + utc_offset_seconds(Zone::new_york, floor_div(t, 86400)), 86400);
         const auto today = session_on(hours, day);
         if (today) {
-            if (t >= today->open - 330 * 60 && t < today->open) return "PRE";
-            if (t >= today->close && t < today->close + 4 * 3600) return "POST";
+            if (t >= today->open - 330 * 60 && t < today->open)
+                return "PRE";
+            if (t >= today->close && t < today->close + 4 * 3600)
+                return "POST";
         }
     }
     return "CLOSED";
