@@ -1,0 +1,124 @@
+// The native HTTP client through the real bridge of the real window, against a local
+// service at http://localhost:3000 (the allow-list's development pattern).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openShell } from '../lib/shell.mjs';
+import { startLocalService } from './local-service.mjs';
+
+let s;
+let service;
+
+// Runs one whole request in the page as ui/native/http.ts does: open, send, read chunks.
+const fetchScript = `
+  const [request, done] = arguments;
+  const call = (op, args) => new Promise((resolve, reject) => {
+    const id = 'e2e-' + Math.random();
+    window.addEventListener('orvane-bridge-reply', function onReply(event) {
+      const reply = JSON.parse(event.detail);
+      if (reply.id !== id) return;
+      window.removeEventListener('orvane-bridge-reply', onReply);
+      reply.ok ? resolve(reply.value) : reject(new Error(reply.error));
+    });
+    window.dispatchEvent(new CustomEvent('orvane-bridge-call', { detail: JSON.stringify({ id, op, args }) }));
+  });
+  (async () => {
+    const rid = await call('http.fetch', { method: 'GET', headers: [], data: null, ...request });
+    const head = await call('http.fetch_send', { rid });
+    let size = 0, text = '', chunks = 0, sum = 0;
+    for (;;) {
+      const bin = atob(await call('http.fetch_read_body', { rid: head.rid }));
+      if (bin.charCodeAt(bin.length - 1) === 1) break;
+      chunks++;
+      size += bin.length - 1;
+      for (let i = 0; i < bin.length - 1; i++) sum = (sum + bin.charCodeAt(i)) % 65521;
+      if (size < 100000) text += bin.slice(0, -1);
+    }
+    return { ok: true, status: head.status, statusText: head.statusText, url: head.url, headers: head.headers, size, text, chunks, sum };
+  })().then(done, (e) => done({ ok: false, error: e.message }));
+`;
+const nativeFetch = (request) => s.executeAsync(fetchScript, [request]);
+
+before(async () => {
+  service = await startLocalService(3000);
+  s = await openShell();
+});
+after(async () => {
+  await s?.close();
+  await service?.close();
+});
+
+test('a JSON request goes out with the shell origin and comes back whole', async () => {
+  const r = await nativeFetch({
+    method: 'POST',
+    url: 'http://localhost:3000/api/echo',
+    headers: [['content-type', 'application/json'], ['cookie', 'forged=1']],
+    data: btoa('{"a":1}'),
+  });
+  assert.equal(r.ok, true, r.error);
+  assert.equal(r.status, 200);
+  assert.equal(r.statusText, 'OK');
+  const echoed = JSON.parse(r.text);
+  assert.equal(echoed.body, '{"a":1}');
+  assert.equal(echoed.headers.origin, 'orvane://app');
+  assert.equal(echoed.headers.cookie, undefined);
+  assert.match(echoed.headers['user-agent'], /^libcurl\//);
+});
+
+test('the status text is the standard phrase, not the server’s', async () => {
+  const r = await nativeFetch({ url: 'http://localhost:3000/unauthorized' });
+  assert.equal(r.status, 401);
+  assert.equal(r.statusText, 'Unauthorized');
+  assert.equal(JSON.parse(r.text).error, 'bad token');
+});
+
+test('URLs outside the allow-list are refused before any connection', async () => {
+  const before = service.seen.length;
+  for (const url of ['http://127.0.0.1:3000/api/quote', 'https://localhost:3000/api/quote', 'http://localhost:3001/x']) {
+    const r = await nativeFetch({ url });
+    assert.equal(r.ok, false, url);
+    assert.ok(r.error.includes(url), r.error);
+  }
+  const other = await nativeFetch({ url: 'ftp://localhost:3000/x' });
+  assert.match(other.error, /ftp/);
+  assert.equal(service.seen.length, before);
+});
+
+test('ten redirects are followed, an eleventh fails', async () => {
+  const ten = await nativeFetch({ url: 'http://localhost:3000/redirect/10' });
+  assert.equal(ten.ok, true, ten.error);
+  assert.equal(ten.url, 'http://localhost:3000/api/quote');
+  const eleven = await nativeFetch({ url: 'http://localhost:3000/redirect/11' });
+  assert.equal(eleven.ok, false);
+});
+
+test('large bodies arrive in chunks, byte for byte', async () => {
+  const n = 3 * 1024 * 1024 + 7;
+  const r = await nativeFetch({ url: `http://localhost:3000/bytes/${n}` });
+  assert.equal(r.ok, true, r.error);
+  assert.equal(r.size, n);
+  let sum = 0;
+  for (let i = 0; i < n; i++) sum = (sum + ((i * 31) & 255)) % 65521;
+  assert.equal(r.sum, sum);
+});
+
+test('a cookie set by a response is sent back by the shell', async () => {
+  await nativeFetch({ url: 'http://localhost:3000/login' });
+  const r = await nativeFetch({ url: 'http://localhost:3000/api/echo' });
+  assert.equal(JSON.parse(r.text).headers.cookie, 'sid=e2e');
+});
+
+test('the credential store keeps the token in the session keyring', async () => {
+  const call = (op, args) =>
+    s.executeAsync(
+      `const [op, args, done] = arguments; const id = 'k' + Math.random();
+       addEventListener('orvane-bridge-reply', function f(e) { const r = JSON.parse(e.detail);
+         if (r.id !== id) return; removeEventListener('orvane-bridge-reply', f); done(r); });
+       dispatchEvent(new CustomEvent('orvane-bridge-call', { detail: JSON.stringify({ id, op, args }) }));`,
+      [op, args],
+    );
+  const name = 'orvane-app-desktop:token';
+  assert.equal((await call('secrets.set', { name, value: 'e2e-token' })).ok, true);
+  assert.equal((await call('secrets.get', { name })).value, 'e2e-token');
+  assert.equal((await call('secrets.delete', { name })).ok, true);
+  assert.equal((await call('secrets.get', { name })).value, null);
+});
