@@ -3,6 +3,8 @@
 #include "http/server_policy.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 
 namespace orvane::service {
@@ -27,8 +29,15 @@ Result<int> Service::bind(const std::string& host, int port) {
     return bound;
 }
 
-void Service::run() { m_server.listen_after_bind(); }
+void Service::run() {
+    m_server.listen_after_bind();
+    m_run_ended = true;
+}
 
-void Service::stop() { m_server.stop(); }
+void Service::stop() {
+    // httplib ignores a stop that comes before it runs, and must be stopped only once.
+    while (!m_server.is_running() && !m_run_ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (m_server.is_running()) m_server.stop();
+}
 
 } // namespace orvane::service

@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ public:
     Result<int> bind(const std::string& host, int port);
     // Serves until stop(); requests in flight are finished before it returns.
     void run();
+    // Ends run(); when called before run() has started serving, waits until it has.
     void stop();
 
 private:
@@ -46,6 +48,7 @@ private:
     ListServices m_lists;
     RouteServices m_routes;
     httplib::Server m_server;
+    std::atomic<bool> m_run_ended = false;
 };
 
 } // namespace orvane::service
