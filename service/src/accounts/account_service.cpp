@@ -60,8 +60,12 @@ Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_vie
     if (auto remaining = m_throttle.refused_for(key, now)) return refused(*remaining);
 
     const auto account = m_store.find_by_email(key);
-    const bool verified = account ? m_hasher.verify(account->password_hash, password)
-                                  : (m_hasher.verify_nothing(password), false);
+    bool verified = false;
+    if (account) {
+        verified = m_hasher.verify(account->password_hash, password);
+    } else {
+        m_hasher.verify_nothing(password);
+    }
     if (!verified) {
         m_throttle.record_failure(key, now);
         return wrong_credentials();
