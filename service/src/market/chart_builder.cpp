@@ -25,8 +25,8 @@ void sample_session(std::vector<ChartPoint>& points, const IntradayPath& path, i
     const Session& s = path.session;
     const int last = t < s.close ? static_cast<int>((t - s.open) / 60) : s.minutes();
     for (int minute = 0; minute <= last; minute += step)
-        append(points, s.open + minute * 60, path.price[static_cast<std::size_t>(minute)]);
-    append(points, s.open + last * 60, path.price[static_cast<std::size_t>(last)]);
+        append(points, s.open + minute * std::int64_t{60}, path.price[static_cast<std::size_t>(minute)]);
+    append(points, s.open + last * std::int64_t{60}, path.price[static_cast<std::size_t>(last)]);
 }
 
 std::vector<ChartPoint> intraday_chart(const PriceModel& model, const Instrument& instrument,

@@ -14,7 +14,7 @@ namespace orvane::service::market {
 namespace {
 
 constexpr std::int64_t kSlotSeconds = 1800;
-constexpr std::int64_t kLookbackSlots = 120 * 48; // four months of stories
+constexpr std::int64_t kLookbackSlots = std::int64_t{120} * 48; // four months of stories
 // One story in eleven cannot be fetched and another has no readable body, so that the
 // reader's two fall-backs can be seen.
 constexpr std::int64_t kStoryCycle = 11;

@@ -215,7 +215,7 @@ PriceSnapshot PriceModel::at(const Instrument& instrument, std::int64_t t) const
     const int minutes = session.minutes();
     snap.in_session = t < session.close;
     snap.minute = snap.in_session ? static_cast<int>((t - session.open) / 60) : minutes;
-    snap.time = snap.in_session ? session.open + snap.minute * 60 : session.close;
+    snap.time = snap.in_session ? session.open + snap.minute * std::int64_t{60} : session.close;
     const auto i = static_cast<std::size_t>(snap.minute);
     snap.price = path.price[i];
     snap.high = path.high[i];

@@ -5,6 +5,9 @@
 namespace orvane::service::market {
 namespace {
 
+// US extended hours: from 4:00 to the open and from the close to 20:00 New York time.
+constexpr std::int64_t kPreMarketSeconds = std::int64_t{330} * 60;
+constexpr std::int64_t kPostMarketSeconds = std::int64_t{4} * 3600;
 constexpr int kSaturday = 6;
 constexpr int kSunday = 0;
 
@@ -70,14 +73,13 @@ std::string market_state(Hours hours, std::int64_t t) {
     if (t < session.close)
         return "REGULAR";
     if (hours == Hours::us_equity) {
-        // Extended hours: 4:00 before the open and until 20:00 after the close.
         const int day =
             floor_div(t + utc_offset_seconds(Zone::new_york, floor_div(t, 86400)), 86400);
         const auto today = session_on(hours, day);
         if (today) {
-            if (t >= today->open - 330 * 60 && t < today->open)
+            if (t >= today->open - kPreMarketSeconds && t < today->open)
                 return "PRE";
-            if (t >= today->close && t < today->close + 4 * 3600)
+            if (t >= today->close && t < today->close + kPostMarketSeconds)
                 return "POST";
         }
     }
