@@ -31,6 +31,8 @@ after(async () => {
 });
 
 test('the shell document reaches its services through the bridge', async () => {
+  // The handler lives in the relay's isolated world, never in the page's.
+  assert.equal(await s.execute('return typeof window.webkit?.messageHandlers?.orvane;'), 'undefined');
   const granted = await call('notification.is_permission_granted');
   assert.equal(granted.ok, true);
   assert.equal(granted.value, true);
