@@ -34,7 +34,8 @@ int fail(const std::string& message, int code) {
 
 int serve(const cli::Options& options) {
     auto database_file = prepare_data_folder(options.data_dir);
-    if (!database_file) return fail(database_file.error().message, kExitFailure);
+    if (!database_file)
+        return fail(database_file.error().message, kExitFailure);
     std::error_code error;
     if (options.downloads && !std::filesystem::is_directory(*options.downloads, error))
         std::cerr << "orvane-service: warning: downloads folder " << options.downloads->string()
@@ -49,13 +50,14 @@ int serve(const cli::Options& options) {
 
     std::unique_ptr<Service> service;
     try {
-        service = std::make_unique<Service>(ServiceSettings{database_file.value(), market::make_demo_market(),
-                                                            options.downloads, {}});
+        service = std::make_unique<Service>(ServiceSettings{
+            database_file.value(), market::make_demo_market(), options.downloads, {}});
     } catch (const db::StorageError& storage) {
         return fail(std::string("cannot open the database: ") + storage.what(), kExitFailure);
     }
     auto port = service->bind(options.host, options.port);
-    if (!port) return fail(port.error().message, kExitFailure);
+    if (!port)
+        return fail(port.error().message, kExitFailure);
 
     std::atomic<bool> stopping = false;
     std::thread signal_waiter([&] {
@@ -67,11 +69,13 @@ int serve(const cli::Options& options) {
         service->stop();
     });
 
-    std::cerr << "orvane-service " ORVANE_VERSION " listening on http://" << options.host << ':' << port.value()
-              << " (market " << options.market << ", data " << options.data_dir.string() << ")" << std::endl;
+    std::cerr << "orvane-service " ORVANE_VERSION " listening on http://" << options.host << ':'
+              << port.value() << " (market " << options.market << ", data "
+              << options.data_dir.string() << ")" << std::endl;
     service->run();
 
-    if (!stopping.exchange(true)) pthread_kill(signal_waiter.native_handle(), SIGTERM);
+    if (!stopping.exchange(true))
+        pthread_kill(signal_waiter.native_handle(), SIGTERM);
     signal_waiter.join();
     service.reset(); // closes the database connections
     std::cerr << "orvane-service: stopped\n";
@@ -82,14 +86,20 @@ int serve(const cli::Options& options) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    auto line = cli::parse_command_line(args, {environment_value("XDG_DATA_HOME"), environment_value("HOME")});
+    auto line = cli::parse_command_line(
+        args, {environment_value("XDG_DATA_HOME"), environment_value("HOME")});
     if (!line) {
         return fail(line.error().message + "\n" + cli::usage_text(), kExitUsage);
     }
     switch (line->command) {
-    case cli::Command::help: std::cout << cli::usage_text(); return EXIT_SUCCESS;
-    case cli::Command::version: std::cout << "orvane-service " ORVANE_VERSION "\n"; return EXIT_SUCCESS;
-    case cli::Command::run: break;
+    case cli::Command::help:
+        std::cout << cli::usage_text();
+        return EXIT_SUCCESS;
+    case cli::Command::version:
+        std::cout << "orvane-service " ORVANE_VERSION "\n";
+        return EXIT_SUCCESS;
+    case cli::Command::run:
+        break;
     }
     try {
         return serve(line->options);

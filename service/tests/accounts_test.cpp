@@ -11,22 +11,25 @@ class AccountsTest : public SharedServiceTest<AccountsTest> {};
 TEST_F(AccountsTest, RegisterSignInAndMeAgree) {
     auto http = client();
     const auto registered =
-        post_json(http, "/api/register", R"({"email":"  Ada@Example.COM ","password":"correct horse","name":"  Ada "})");
+        post_json(http, "/api/register",
+                  R"({"email":"  Ada@Example.COM ","password":"correct horse","name":"  Ada "})");
     ASSERT_EQ(registered.status, 201) << registered.body;
     const auto& user = registered.body["user"];
     EXPECT_EQ(user["email"], "ada@example.com");
     EXPECT_EQ(user["name"], "Ada");
     const std::string token = registered.body["token"];
     EXPECT_EQ(token.size(), 43u); // 32 bytes in base64url without padding
-    EXPECT_EQ(token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
-              std::string::npos);
+    EXPECT_EQ(
+        token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+        std::string::npos);
 
     const auto me = get_json(http, "/api/auth/me", token);
     ASSERT_EQ(me.status, 200);
     EXPECT_EQ(me.body["user"], user);
 
     // Any spelling of the address signs in; each sign-in issues a new, working token.
-    const auto signed_in = post_json(http, "/api/auth/token", R"({"email":"ADA@example.com","password":"correct horse"})");
+    const auto signed_in = post_json(http, "/api/auth/token",
+                                     R"({"email":"ADA@example.com","password":"correct horse"})");
     ASSERT_EQ(signed_in.status, 200) << signed_in.body;
     EXPECT_EQ(signed_in.body["user"], user);
     const std::string second_token = signed_in.body["token"];
@@ -37,14 +40,18 @@ TEST_F(AccountsTest, RegisterSignInAndMeAgree) {
 
 TEST_F(AccountsTest, RegistrationWithoutNameHasNoName) {
     auto http = client();
-    const auto registered = post_json(http, "/api/register", R"({"email":"noname@example.com","password":"12345678"})");
+    const auto registered =
+        post_json(http, "/api/register", R"({"email":"noname@example.com","password":"12345678"})");
     ASSERT_EQ(registered.status, 201) << registered.body;
     EXPECT_FALSE(registered.body["user"].contains("name"));
 }
 
 TEST_F(AccountsTest, RegistrationFailuresSayWhy) {
     auto http = client();
-    ASSERT_EQ(post_json(http, "/api/register", R"({"email":"taken@example.com","password":"12345678"})").status, 201);
+    ASSERT_EQ(
+        post_json(http, "/api/register", R"({"email":"taken@example.com","password":"12345678"})")
+            .status,
+        201);
     struct Case {
         const char* body;
         int status;
@@ -56,14 +63,19 @@ TEST_F(AccountsTest, RegistrationFailuresSayWhy) {
         {R"({"email":7,"password":"12345678"})", 400, "email must be a string"},
         {R"({"email":"not-an-address","password":"12345678"})", 400,
          "email must be an e-mail address such as name@example.com"},
-        {R"({"email":"a@b","password":"12345678"})", 400, "email must be an e-mail address such as name@example.com"},
+        {R"({"email":"a@b","password":"12345678"})", 400,
+         "email must be an e-mail address such as name@example.com"},
         {R"({"email":"a b@example.com","password":"12345678"})", 400,
          "email must be an e-mail address such as name@example.com"},
-        {R"({"email":"x@example.com","password":"1234567"})", 400, "password must be at least 8 characters"},
+        {R"({"email":"x@example.com","password":"1234567"})", 400,
+         "password must be at least 8 characters"},
         // Eight characters, more bytes: the length counts characters.
-        {R"({"email":"x@example.com","password":"ééééééé"})", 400, "password must be at least 8 characters"},
-        {R"({"email":"x@example.com","password":"12345678","name":5})", 400, "name must be a string"},
-        {R"({"email":"TAKEN@example.com","password":"12345678"})", 409, "An account with this e-mail already exists"},
+        {R"({"email":"x@example.com","password":"ééééééé"})", 400,
+         "password must be at least 8 characters"},
+        {R"({"email":"x@example.com","password":"12345678","name":5})", 400,
+         "name must be a string"},
+        {R"({"email":"TAKEN@example.com","password":"12345678"})", 409,
+         "An account with this e-mail already exists"},
     };
     for (const auto& c : cases) {
         const auto reply = post_json(http, "/api/register", c.body);
@@ -74,7 +86,10 @@ TEST_F(AccountsTest, RegistrationFailuresSayWhy) {
 
 TEST_F(AccountsTest, BadCredentialsAndTokensAre401) {
     auto http = client();
-    ASSERT_EQ(post_json(http, "/api/register", R"({"email":"bob@example.com","password":"bobs password"})").status, 201);
+    ASSERT_EQ(post_json(http, "/api/register",
+                        R"({"email":"bob@example.com","password":"bobs password"})")
+                  .status,
+              201);
 
     for (const char* body : {R"({"email":"bob@example.com","password":"wrong password"})",
                              R"({"email":"nobody@example.com","password":"bobs password"})"}) {
@@ -87,7 +102,8 @@ TEST_F(AccountsTest, BadCredentialsAndTokensAre401) {
     const auto missing = get_json(http, "/api/auth/me");
     EXPECT_EQ(missing.status, 401);
     EXPECT_EQ(missing.body.value("error", ""), "Sign-in required");
-    for (const char* token : {"not-a-token", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "' OR 1=1 --"}) {
+    for (const char* token :
+         {"not-a-token", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "' OR 1=1 --"}) {
         const auto reply = get_json(http, "/api/auth/me", token);
         EXPECT_EQ(reply.status, 401) << token;
         EXPECT_EQ(reply.body.value("error", ""), "Session expired or invalid; sign in again");
@@ -99,18 +115,31 @@ TEST_F(AccountsTest, BadCredentialsAndTokensAre401) {
 
 TEST_F(AccountsTest, RepeatedFailedSignInsAreRefusedForAWhile) {
     auto http = client();
-    ASSERT_EQ(post_json(http, "/api/register", R"({"email":"carol@example.com","password":"carols password"})").status,
+    ASSERT_EQ(post_json(http, "/api/register",
+                        R"({"email":"carol@example.com","password":"carols password"})")
+                  .status,
               201);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        EXPECT_EQ(post_json(http, "/api/auth/token", R"({"email":"carol@example.com","password":"guess"})").status, 401);
+        EXPECT_EQ(post_json(http, "/api/auth/token",
+                            R"({"email":"carol@example.com","password":"guess"})")
+                      .status,
+                  401);
     }
     // Refused now even with the right password, and for another spelling of the address.
-    const auto refused = post_json(http, "/api/auth/token", R"({"email":"Carol@Example.com","password":"carols password"})");
+    const auto refused = post_json(http, "/api/auth/token",
+                                   R"({"email":"Carol@Example.com","password":"carols password"})");
     EXPECT_EQ(refused.status, 429);
-    EXPECT_EQ(refused.body.value("error", ""), "Too many failed sign-ins for this e-mail; try again in 15 minutes");
+    EXPECT_EQ(refused.body.value("error", ""),
+              "Too many failed sign-ins for this e-mail; try again in 15 minutes");
     // Other accounts are not affected.
-    ASSERT_EQ(post_json(http, "/api/register", R"({"email":"dave@example.com","password":"daves password"})").status, 201);
-    EXPECT_EQ(post_json(http, "/api/auth/token", R"({"email":"dave@example.com","password":"daves password"})").status, 200);
+    ASSERT_EQ(post_json(http, "/api/register",
+                        R"({"email":"dave@example.com","password":"daves password"})")
+                  .status,
+              201);
+    EXPECT_EQ(post_json(http, "/api/auth/token",
+                        R"({"email":"dave@example.com","password":"daves password"})")
+                  .status,
+              200);
 }
 
 } // namespace

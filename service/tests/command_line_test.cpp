@@ -53,7 +53,8 @@ TEST(CommandLine, DefaultsFollowTheEnvironment) {
     EXPECT_EQ(parsed->options.port, 3000);
     EXPECT_EQ(parsed->options.market, "demo");
     EXPECT_EQ(parsed->options.data_dir, "/xdg/orvane-service");
-    parsed = cli::parse_command_line({"--listen", "[::1]:8080"}, {std::nullopt, std::string("/home/u")});
+    parsed =
+        cli::parse_command_line({"--listen", "[::1]:8080"}, {std::nullopt, std::string("/home/u")});
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->options.host, "::1");
     EXPECT_EQ(parsed->options.port, 8080);
@@ -63,14 +64,16 @@ TEST(CommandLine, DefaultsFollowTheEnvironment) {
 TEST(CommandLine, PortInUseAndUnusableDataFolderFailClearly) {
     TempDir dir;
     ServiceProcess first(dir.path() / "data");
-    const auto taken = run_service_command(
-        {"--listen", "127.0.0.1:" + std::to_string(first.port()), "--data-dir", (dir.path() / "other").string()});
+    const auto taken = run_service_command({"--listen", "127.0.0.1:" + std::to_string(first.port()),
+                                            "--data-dir", (dir.path() / "other").string()});
     EXPECT_EQ(taken.exit_code, 1);
-    EXPECT_THAT(taken.output, HasSubstr("cannot listen on 127.0.0.1:" + std::to_string(first.port())));
+    EXPECT_THAT(taken.output,
+                HasSubstr("cannot listen on 127.0.0.1:" + std::to_string(first.port())));
 
     std::ofstream(dir.path() / "plain-file") << "not a folder";
     for (const auto& data_dir : {dir.path() / "plain-file", dir.path() / "plain-file" / "below"}) {
-        const auto result = run_service_command({"--listen", "127.0.0.1:0", "--data-dir", data_dir.string()});
+        const auto result =
+            run_service_command({"--listen", "127.0.0.1:0", "--data-dir", data_dir.string()});
         EXPECT_EQ(result.exit_code, 1) << data_dir;
         EXPECT_THAT(result.output, HasSubstr("cannot use data folder " + data_dir.string()));
     }
@@ -83,7 +86,9 @@ TEST(ServiceLifecycle, StopSignalsFinishTheRequestInFlight) {
         // Registration spends tens of milliseconds hashing: the signal lands while it runs.
         auto in_flight = std::async(std::launch::async, [&] {
             auto http = service.client();
-            return post_json(http, "/api/register", R"({"email":"late@example.com","password":"late password"})").status;
+            return post_json(http, "/api/register",
+                             R"({"email":"late@example.com","password":"late password"})")
+                .status;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(service.stop(signal_number), 0);
@@ -93,7 +98,10 @@ TEST(ServiceLifecycle, StopSignalsFinishTheRequestInFlight) {
         // What was acknowledged is there at the next start.
         ServiceProcess again(dir.path() / "data");
         auto http = again.client();
-        EXPECT_EQ(post_json(http, "/api/auth/token", R"({"email":"late@example.com","password":"late password"})").status, 200);
+        EXPECT_EQ(post_json(http, "/api/auth/token",
+                            R"({"email":"late@example.com","password":"late password"})")
+                      .status,
+                  200);
     }
 }
 
@@ -109,7 +117,8 @@ TEST(ServiceLifecycle, LogHasOneLinePerRequestWithoutQueryOrSecrets) {
     EXPECT_THAT(log, ::testing::ContainsRegex(R"(POST /api/auth/token 401 [0-9.]+ms)"));
     // A decoded newline in a path cannot forge a log line.
     EXPECT_THAT(log, HasSubstr("GET /api/quote/%0Afake%20line "));
-    for (const char* secret : {"QUERYSECRET", "HEADERSECRET", "BODYSECRET"}) EXPECT_EQ(log.find(secret), std::string::npos);
+    for (const char* secret : {"QUERYSECRET", "HEADERSECRET", "BODYSECRET"})
+        EXPECT_EQ(log.find(secret), std::string::npos);
 }
 
 } // namespace

@@ -13,29 +13,34 @@ namespace orvane::service {
 namespace {
 
 TEST(Validation, Iso8601Times) {
-    for (const char* good : {"2024-05-01T00:00:00.000Z", "2024-02-29T23:59:59Z", "2000-02-29T12:00Z",
-                             "2024-05-01T00:00:00+02:00", "2024-05-01T00:00:00.123456789-05:30"}) {
+    for (const char* good :
+         {"2024-05-01T00:00:00.000Z", "2024-02-29T23:59:59Z", "2000-02-29T12:00Z",
+          "2024-05-01T00:00:00+02:00", "2024-05-01T00:00:00.123456789-05:30"}) {
         EXPECT_TRUE(is_iso8601_time(good)) << good;
     }
-    for (const char* bad : {"", "2024-05-01", "2023-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2024-13-01T00:00:00Z",
-                            "2024-04-31T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T00:60:00Z",
-                            "2024-05-01T00:00:00", "2024-05-01T00:00:00.Z", "2024-05-01 00:00:00Z",
-                            "2024-05-01T00:00:00Zjunk", "2024-05-01T00:00:00+0200", "+2024-05-01T00:00:00Z"}) {
+    for (const char* bad :
+         {"", "2024-05-01", "2023-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2024-13-01T00:00:00Z",
+          "2024-04-31T00:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T00:60:00Z",
+          "2024-05-01T00:00:00", "2024-05-01T00:00:00.Z", "2024-05-01 00:00:00Z",
+          "2024-05-01T00:00:00Zjunk", "2024-05-01T00:00:00+0200", "+2024-05-01T00:00:00Z"}) {
         EXPECT_FALSE(is_iso8601_time(bad)) << bad;
     }
 }
 
 TEST(Validation, EmailsAndSymbolsNormalise) {
-    EXPECT_EQ(normalize_email(" Ann.Lee+tag@Mail.Example.ORG\t").value(), "ann.lee+tag@mail.example.org");
-    for (const char* bad : {"", "@example.com", "ann@", "ann@example", "ann@.example.com", "ann@example..com",
-                            "ann@-example.com", ".ann@example.com", "a\nb@example.com", "a<b>@example.com"}) {
+    EXPECT_EQ(normalize_email(" Ann.Lee+tag@Mail.Example.ORG\t").value(),
+              "ann.lee+tag@mail.example.org");
+    for (const char* bad :
+         {"", "@example.com", "ann@", "ann@example", "ann@.example.com", "ann@example..com",
+          "ann@-example.com", ".ann@example.com", "a\nb@example.com", "a<b>@example.com"}) {
         EXPECT_FALSE(normalize_email(bad)) << bad;
     }
     EXPECT_EQ(normalize_symbol(" brk.b ").value(), "BRK.B");
     EXPECT_EQ(normalize_symbol("^gspc").value(), "^GSPC");
     EXPECT_EQ(normalize_symbol("eurusd=x").value(), "EURUSD=X");
     EXPECT_TRUE(normalize_symbol(std::string(20, 'A')));
-    for (const char* bad : {"", "   ", "A B", "AAPL;", "A'", "\xc3\xa9", "A/B"}) EXPECT_FALSE(normalize_symbol(bad)) << bad;
+    for (const char* bad : {"", "   ", "A B", "AAPL;", "A'", "\xc3\xa9", "A/B"})
+        EXPECT_FALSE(normalize_symbol(bad)) << bad;
     EXPECT_FALSE(normalize_symbol(std::string(21, 'A')));
 }
 
@@ -50,7 +55,8 @@ TEST(LoginThrottle, LocksAfterRepeatedFailuresAndForgetsOldOnes) {
     throttle.record_failure("slow", start + 12min);
     EXPECT_FALSE(throttle.refused_for("slow", start + 12min));
 
-    for (int i = 0; i < 3; ++i) throttle.record_failure("fast", start + std::chrono::seconds(i));
+    for (int i = 0; i < 3; ++i)
+        throttle.record_failure("fast", start + std::chrono::seconds(i));
     EXPECT_EQ(throttle.refused_for("fast", start + 1min), 5min - 1min + 2s);
     EXPECT_FALSE(throttle.refused_for("fast", start + 5min + 3s));
     EXPECT_FALSE(throttle.refused_for("other", start + 1min));
@@ -89,7 +95,8 @@ TEST(Migrations, ApplyOnceAndRefuseANewerDatabase) {
     EXPECT_EQ(count.column_int(0), 2);
 
     // A failing migration leaves nothing of itself behind.
-    const std::vector<db::Migration> broken = {migrations[0], migrations[1], {"3.sql", "CREATE TABLE c (z); BOGUS;"}};
+    const std::vector<db::Migration> broken = {
+        migrations[0], migrations[1], {"3.sql", "CREATE TABLE c (z); BOGUS;"}};
     EXPECT_THROW(db::apply_migrations(connection, broken), db::StorageError);
     auto tables = connection.prepare("SELECT count(*) FROM sqlite_schema WHERE name = 'c'");
     ASSERT_TRUE(tables.step());

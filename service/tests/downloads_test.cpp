@@ -13,13 +13,16 @@ TEST(Downloads, ServesFilesOfTheFolderAndNothingElse) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "downloads" / "sub");
     std::string installer(300 * 1024, '\0');
-    for (std::size_t i = 0; i < installer.size(); ++i) installer[i] = static_cast<char>(i * 7);
-    std::ofstream(dir.path() / "downloads" / "Orvane_latest_x64.dmg", std::ios::binary) << installer;
+    for (std::size_t i = 0; i < installer.size(); ++i)
+        installer[i] = static_cast<char>(i * 7);
+    std::ofstream(dir.path() / "downloads" / "Orvane_latest_x64.dmg", std::ios::binary)
+        << installer;
     std::ofstream(dir.path() / "downloads" / ".hidden") << "hidden";
     std::ofstream(dir.path() / "downloads" / "sub" / "nested.txt") << "nested";
     std::ofstream(dir.path() / "secret.txt") << "outside";
 
-    ServiceProcess service(dir.path() / "data", {"--downloads", (dir.path() / "downloads").string()});
+    ServiceProcess service(dir.path() / "data",
+                           {"--downloads", (dir.path() / "downloads").string()});
     auto http = service.client();
     const auto found = http.Get("/downloads/Orvane_latest_x64.dmg");
     ASSERT_TRUE(found);
@@ -27,9 +30,10 @@ TEST(Downloads, ServesFilesOfTheFolderAndNothingElse) {
     EXPECT_EQ(found->body, installer);
     EXPECT_EQ(found->get_header_value("Content-Type"), "application/octet-stream");
 
-    for (const char* path : {"/downloads/Orvane_latest_x64.exe", "/downloads/..%2Fsecret.txt", "/downloads/%2E%2E",
-                             "/downloads/.hidden", "/downloads/sub", "/downloads/sub/nested.txt",
-                             "/downloads/..%2Fdata%2Forvane.db", "/downloads/%2Fetc%2Fpasswd", "/downloads/"}) {
+    for (const char* path :
+         {"/downloads/Orvane_latest_x64.exe", "/downloads/..%2Fsecret.txt", "/downloads/%2E%2E",
+          "/downloads/.hidden", "/downloads/sub", "/downloads/sub/nested.txt",
+          "/downloads/..%2Fdata%2Forvane.db", "/downloads/%2Fetc%2Fpasswd", "/downloads/"}) {
         const auto reply = get_json(http, path);
         EXPECT_EQ(reply.status, 404) << path;
         EXPECT_FALSE(reply.body.value("error", "").empty()) << path;
@@ -44,7 +48,8 @@ TEST(Downloads, WithoutAFolderEverythingIs404) {
 }
 
 TEST(Downloads, PlainFileNames) {
-    for (const char* name : {"Orvane_latest_x64-setup.exe", "a", "v1.2.3.tar.gz"}) EXPECT_TRUE(is_plain_file_name(name)) << name;
+    for (const char* name : {"Orvane_latest_x64-setup.exe", "a", "v1.2.3.tar.gz"})
+        EXPECT_TRUE(is_plain_file_name(name)) << name;
     for (const char* name : {"", ".", "..", ".env", "a/b", "a\\b", "a b", "\xc3\xa9"})
         EXPECT_FALSE(is_plain_file_name(name)) << name;
 }

@@ -8,7 +8,7 @@ namespace orvane::service::testing {
 namespace {
 
 class HostileInputTest : public SharedServiceTest<HostileInputTest> {
-protected:
+  protected:
     static void SetUpTestSuite() {
         SharedServiceTest::SetUpTestSuite();
         s_token = register_account("eve@example.com", "eves password");
@@ -19,24 +19,33 @@ protected:
 
 TEST_F(HostileInputTest, SqlInValuesIsDataNotCode) {
     auto http = client();
-    for (const char* symbol : {"'; DROP TABLE users; --", "A' OR '1'='1", "AAPL;DELETE FROM holdings"}) {
-        const auto reply = post_json(http, "/api/watchlist/items", nlohmann::json{{"symbol", symbol}}.dump(), s_token);
+    for (const char* symbol :
+         {"'; DROP TABLE users; --", "A' OR '1'='1", "AAPL;DELETE FROM holdings"}) {
+        const auto reply = post_json(http, "/api/watchlist/items",
+                                     nlohmann::json{{"symbol", symbol}}.dump(), s_token);
         EXPECT_EQ(reply.status, 400) << symbol;
-        EXPECT_EQ(delete_json(http, "/api/watchlist/items?symbol=" + percent_encode(symbol), s_token).status,
-                  400);
+        EXPECT_EQ(
+            delete_json(http, "/api/watchlist/items?symbol=" + percent_encode(symbol), s_token)
+                .status,
+            400);
     }
     // Text fields that accept such characters store them verbatim.
     const std::string notes = "x'); DELETE FROM holdings WHERE ('1'='1";
     const auto added = post_json(http, "/api/portfolio/holdings",
-                                 nlohmann::json{{"symbol", "AAPL"}, {"shares", 1}, {"costBasis", 2},
-                                                {"purchasedAt", "2024-05-01T00:00:00.000Z"}, {"notes", notes}}
+                                 nlohmann::json{{"symbol", "AAPL"},
+                                                {"shares", 1},
+                                                {"costBasis", 2},
+                                                {"purchasedAt", "2024-05-01T00:00:00.000Z"},
+                                                {"notes", notes}}
                                      .dump(),
                                  s_token);
     ASSERT_EQ(added.status, 201) << added.body;
     EXPECT_EQ(added.body["holding"]["notes"], notes);
     const std::string name = "Robert'); DROP TABLE users;--";
-    const auto registered = post_json(http, "/api/register",
-                                      nlohmann::json{{"email", "bobby@example.com"}, {"password", "12345678"}, {"name", name}}.dump());
+    const auto registered = post_json(
+        http, "/api/register",
+        nlohmann::json{{"email", "bobby@example.com"}, {"password", "12345678"}, {"name", name}}
+            .dump());
     ASSERT_EQ(registered.status, 201);
     EXPECT_EQ(registered.body["user"]["name"], name);
 
@@ -49,7 +58,8 @@ TEST_F(HostileInputTest, BodiesOverTheLimitAre413) {
     // A body of exactly 64 KiB is read (and judged on its content); one byte more is not.
     const std::string prefix = R"({"email":"x@example.com","password":"12345678","pad":")";
     const std::string suffix = "\"}";
-    const std::string at_limit = prefix + std::string(64 * 1024 - prefix.size() - suffix.size(), 'p') + suffix;
+    const std::string at_limit =
+        prefix + std::string(64 * 1024 - prefix.size() - suffix.size(), 'p') + suffix;
     ASSERT_EQ(at_limit.size(), 64u * 1024);
     EXPECT_EQ(post_json(http, "/api/register", at_limit).status, 201);
 
@@ -89,8 +99,10 @@ TEST_F(HostileInputTest, MalformedJsonIs400) {
         {"", "request body is not valid JSON"},
         {"{bad", "request body is not valid JSON"},
         {R"({"email":"a@b.co","password":"12345678"} trailing)", "request body is not valid JSON"},
-        {"{\"email\":\"\xff\xfe@example.com\",\"password\":\"12345678\"}", "request body is not valid JSON"},
-        {"{\"email\":\"a@example.com\",\"password\":\"12345678\",\"name\":\"\xc3\x28\"}", "request body is not valid JSON"},
+        {"{\"email\":\"\xff\xfe@example.com\",\"password\":\"12345678\"}",
+         "request body is not valid JSON"},
+        {"{\"email\":\"a@example.com\",\"password\":\"12345678\",\"name\":\"\xc3\x28\"}",
+         "request body is not valid JSON"},
         {"[1,2,3]", "request body must be a JSON object"},
         {"null", "request body must be a JSON object"},
         {"\"text\"", "request body must be a JSON object"},
@@ -112,8 +124,9 @@ TEST_F(HostileInputTest, InvalidUtf8InQueriesAndPathsStillGetsJsonAnswers) {
     const auto watch = delete_json(http, "/api/watchlist/items?symbol=%FF%FE", s_token);
     EXPECT_EQ(watch.status, 400);
     EXPECT_FALSE(watch.body.is_discarded());
-    for (const char* path : {"/api/quote/%FF%FE", "/api/quote/%C3%28/chart?range=1d", "/api/search?q=%FF",
-                             "/api/news?q=%C0%AF&limit=3", "/api/quote/batch?symbols=%FF,AAPL", "/downloads/%FF"}) {
+    for (const char* path :
+         {"/api/quote/%FF%FE", "/api/quote/%C3%28/chart?range=1d", "/api/search?q=%FF",
+          "/api/news?q=%C0%AF&limit=3", "/api/quote/batch?symbols=%FF,AAPL", "/downloads/%FF"}) {
         const auto reply = get_json(http, path);
         EXPECT_GE(reply.status, 200) << path;
         EXPECT_FALSE(reply.body.is_discarded()) << path;

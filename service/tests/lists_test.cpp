@@ -7,7 +7,7 @@ namespace orvane::service::testing {
 namespace {
 
 class ListsTest : public SharedServiceTest<ListsTest> {
-protected:
+  protected:
     static void SetUpTestSuite() {
         SharedServiceTest::SetUpTestSuite();
         s_alice = register_account("alice@example.com", "alice password");
@@ -15,7 +15,9 @@ protected:
     }
 
     static std::string holding_body(const std::string& symbol, double shares) {
-        return nlohmann::json{{"symbol", symbol}, {"shares", shares}, {"costBasis", 10.5},
+        return nlohmann::json{{"symbol", symbol},
+                              {"shares", shares},
+                              {"costBasis", 10.5},
                               {"purchasedAt", "2024-05-01T00:00:00.000Z"}}
             .dump();
     }
@@ -26,20 +28,23 @@ protected:
 
 std::vector<std::string> symbols_of(const nlohmann::json& items) {
     std::vector<std::string> symbols;
-    for (const auto& item : items) symbols.push_back(item["symbol"]);
+    for (const auto& item : items)
+        symbols.push_back(item["symbol"]);
     return symbols;
 }
 
 TEST_F(ListsTest, WatchlistKeepsOrderAndOneEntryPerSymbol) {
     auto http = client();
     for (const char* symbol : {"aapl", "^GSPC", "CL=F", "AAPL", "BRK.B"}) {
-        const auto added = post_json(http, "/api/watchlist/items", nlohmann::json{{"symbol", symbol}}.dump(), s_alice);
+        const auto added = post_json(http, "/api/watchlist/items",
+                                     nlohmann::json{{"symbol", symbol}}.dump(), s_alice);
         EXPECT_EQ(added.status, 200) << added.body;
         EXPECT_TRUE(added.body.contains("item"));
     }
     auto listed = get_json(http, "/api/watchlist/items", s_alice);
     ASSERT_EQ(listed.status, 200);
-    EXPECT_EQ(symbols_of(listed.body["items"]), (std::vector<std::string>{"AAPL", "^GSPC", "CL=F", "BRK.B"}));
+    EXPECT_EQ(symbols_of(listed.body["items"]),
+              (std::vector<std::string>{"AAPL", "^GSPC", "CL=F", "BRK.B"}));
 
     // Deleting by the symbol as listed; a percent-encoded ^ and = arrive intact.
     const auto removed = delete_json(http, "/api/watchlist/items?symbol=%5EGSPC", s_alice);
@@ -55,9 +60,10 @@ TEST_F(ListsTest, WatchlistKeepsOrderAndOneEntryPerSymbol) {
 
 TEST_F(ListsTest, HoldingsRoundTrip) {
     auto http = client();
-    const auto added = post_json(http, "/api/portfolio/holdings",
-                                 R"({"symbol":" msft ","shares":0.25,"costBasis":0,"purchasedAt":"2024-05-01T00:00:00.000Z","notes":"gift"})",
-                                 s_alice);
+    const auto added = post_json(
+        http, "/api/portfolio/holdings",
+        R"({"symbol":" msft ","shares":0.25,"costBasis":0,"purchasedAt":"2024-05-01T00:00:00.000Z","notes":"gift"})",
+        s_alice);
     ASSERT_EQ(added.status, 201) << added.body;
     const auto& holding = added.body["holding"];
     EXPECT_TRUE(holding["id"].is_number_integer());
@@ -87,9 +93,12 @@ TEST_F(ListsTest, HoldingValidationSaysWhatIsWrong) {
         const char* error;
     };
     const Case cases[] = {
-        {R"({"shares":1,"costBasis":1,"purchasedAt":"2024-05-01T00:00:00.000Z"})", "symbol is required"},
-        {R"({"symbol":"A","costBasis":1,"purchasedAt":"2024-05-01T00:00:00.000Z"})", "shares is required"},
-        {R"({"symbol":"A","shares":"1","costBasis":1,"purchasedAt":"2024-05-01T00:00:00.000Z"})", "shares must be a number"},
+        {R"({"shares":1,"costBasis":1,"purchasedAt":"2024-05-01T00:00:00.000Z"})",
+         "symbol is required"},
+        {R"({"symbol":"A","costBasis":1,"purchasedAt":"2024-05-01T00:00:00.000Z"})",
+         "shares is required"},
+        {R"({"symbol":"A","shares":"1","costBasis":1,"purchasedAt":"2024-05-01T00:00:00.000Z"})",
+         "shares must be a number"},
         {R"({"symbol":"A","shares":0,"costBasis":1,"purchasedAt":"2024-05-01T00:00:00.000Z"})",
          "shares must be a finite number greater than 0"},
         {R"({"symbol":"A","shares":-2,"costBasis":1,"purchasedAt":"2024-05-01T00:00:00.000Z"})",
@@ -120,8 +129,11 @@ TEST_F(ListsTest, HoldingValidationSaysWhatIsWrong) {
     EXPECT_EQ(reply.status, 400);
     EXPECT_EQ(reply.body.value("error", ""), "notes must be at most 500 characters");
 
-    for (const char* query : {"", "?id=", "?id=abc", "?id=-1", "?id=1.5", "?id=99999999999999999999999"}) {
-        EXPECT_EQ(delete_json(http, std::string("/api/portfolio/holdings") + query, s_alice).status, 400) << query;
+    for (const char* query :
+         {"", "?id=", "?id=abc", "?id=-1", "?id=1.5", "?id=99999999999999999999999"}) {
+        EXPECT_EQ(delete_json(http, std::string("/api/portfolio/holdings") + query, s_alice).status,
+                  400)
+            << query;
     }
     EXPECT_TRUE(get_json(http, "/api/portfolio/holdings", s_alice).body["holdings"].empty());
 }
@@ -134,7 +146,8 @@ TEST_F(ListsTest, AnotherAccountsDataIsUntouchable) {
     const auto bobs_id = std::to_string(bobs.body["holding"]["id"].get<std::int64_t>());
 
     // Alice sees none of it, and her deletes of Bob's rows are 404s that change nothing.
-    const auto alice_items = symbols_of(get_json(http, "/api/watchlist/items", s_alice).body["items"]);
+    const auto alice_items =
+        symbols_of(get_json(http, "/api/watchlist/items", s_alice).body["items"]);
     EXPECT_EQ(std::count(alice_items.begin(), alice_items.end(), "NVDA"), 0);
     for (const auto& holding : get_json(http, "/api/portfolio/holdings", s_alice).body["holdings"])
         EXPECT_NE(holding["symbol"], "NVDA");
@@ -143,7 +156,8 @@ TEST_F(ListsTest, AnotherAccountsDataIsUntouchable) {
     EXPECT_EQ(foreign.body.value("error", ""), "no holding with this id");
     EXPECT_EQ(delete_json(http, "/api/watchlist/items?symbol=NVDA", s_alice).status, 404);
 
-    EXPECT_EQ(symbols_of(get_json(http, "/api/watchlist/items", s_bob).body["items"]), (std::vector<std::string>{"NVDA"}));
+    EXPECT_EQ(symbols_of(get_json(http, "/api/watchlist/items", s_bob).body["items"]),
+              (std::vector<std::string>{"NVDA"}));
     ASSERT_EQ(get_json(http, "/api/portfolio/holdings", s_bob).body["holdings"].size(), 1u);
 }
 

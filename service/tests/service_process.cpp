@@ -35,11 +35,13 @@ pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& o
     std::string binary = ORVANE_SERVICE_BINARY;
     argv.push_back(binary.data());
     std::vector<std::string> copies = args;
-    for (auto& arg : copies) argv.push_back(arg.data());
+    for (auto& arg : copies)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
     if (pid == 0) {
         const int fd = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
@@ -58,27 +60,33 @@ std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout) {
     while (true) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (std::chrono::steady_clock::now() > deadline)
+            return std::nullopt;
         std::this_thread::sleep_for(5ms);
     }
 }
 
 Reply to_reply(const httplib::Result& result) {
-    if (!result) return Reply{0, nlohmann::json::value_t::discarded};
+    if (!result)
+        return Reply{0, nlohmann::json::value_t::discarded};
     return Reply{result->status, nlohmann::json::parse(result->body, nullptr, false)};
 }
 
 httplib::Headers auth_headers(const std::string& token) {
-    if (token.empty()) return {};
+    if (token.empty())
+        return {};
     return {{"Authorization", "Bearer " + token}};
 }
 
 } // namespace
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-service-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "orvane-service-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
 }
 
@@ -128,7 +136,8 @@ ServiceProcess::ServiceProcess(std::filesystem::path data_dir, std::vector<std::
 }
 
 ServiceProcess::~ServiceProcess() {
-    if (m_pid > 0) stop(SIGKILL);
+    if (m_pid > 0)
+        stop(SIGKILL);
 }
 
 httplib::Client ServiceProcess::client() const {
@@ -137,7 +146,9 @@ httplib::Client ServiceProcess::client() const {
     return client;
 }
 
-std::string ServiceProcess::log() const { return read_file(m_log_file); }
+std::string ServiceProcess::log() const {
+    return read_file(m_log_file);
+}
 
 std::string ServiceProcess::log_once_it_holds(const std::string& text) const {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -150,7 +161,8 @@ std::string ServiceProcess::log_once_it_holds(const std::string& text) const {
 }
 
 int ServiceProcess::stop(int signal_number) {
-    if (m_pid <= 0) return -1;
+    if (m_pid <= 0)
+        return -1;
     kill(m_pid, signal_number);
     auto code = wait_for_exit(m_pid, 10s);
     if (!code) {
@@ -166,7 +178,8 @@ Reply get_json(httplib::Client& client, const std::string& path, const std::stri
     return to_reply(client.Get(path.c_str(), auth_headers(token)));
 }
 
-Reply post_json(httplib::Client& client, const std::string& path, const std::string& body, const std::string& token) {
+Reply post_json(httplib::Client& client, const std::string& path, const std::string& body,
+                const std::string& token) {
     return to_reply(client.Post(path.c_str(), auth_headers(token), body, "application/json"));
 }
 
@@ -174,8 +187,10 @@ Reply delete_json(httplib::Client& client, const std::string& path, const std::s
     return to_reply(client.Delete(path.c_str(), auth_headers(token)));
 }
 
-std::string register_account(httplib::Client& client, const std::string& email, const std::string& password) {
-    return post_json(client, "/api/register", nlohmann::json{{"email", email}, {"password", password}}.dump())
+std::string register_account(httplib::Client& client, const std::string& email,
+                             const std::string& password) {
+    return post_json(client, "/api/register",
+                     nlohmann::json{{"email", email}, {"password", password}}.dump())
         .body.value("token", "");
 }
 

@@ -16,7 +16,7 @@ namespace orvane::service::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -24,7 +24,7 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
@@ -37,10 +37,11 @@ struct ExitResult {
 ExitResult run_service_command(const std::vector<std::string>& args);
 
 class ServiceProcess {
-public:
+  public:
     // Starts the service on 127.0.0.1 with a port of its choosing and waits until it
     // listens. Its standard error goes to a log file next to the data folder.
-    explicit ServiceProcess(std::filesystem::path data_dir, std::vector<std::string> extra_args = {});
+    explicit ServiceProcess(std::filesystem::path data_dir,
+                            std::vector<std::string> extra_args = {});
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
     ~ServiceProcess();
@@ -55,7 +56,7 @@ public:
     // Sends the signal and waits for the process; yields its exit code (-1 for a signal death).
     int stop(int signal_number);
 
-private:
+  private:
     std::filesystem::path m_log_file;
     pid_t m_pid = -1;
     int m_port = 0;
@@ -74,15 +75,15 @@ Reply post_json(httplib::Client& client, const std::string& path, const std::str
 Reply delete_json(httplib::Client& client, const std::string& path, const std::string& token = "");
 
 // Registers an account and yields its token (empty when registration failed).
-std::string register_account(httplib::Client& client, const std::string& email, const std::string& password);
+std::string register_account(httplib::Client& client, const std::string& email,
+                             const std::string& password);
 
 // Every byte except A-Z a-z 0-9 - _ . ~ as %XX, as the interface encodes query values.
 std::string percent_encode(std::string_view text);
 
 // A test suite whose tests share one running service (each suite its own, by its type).
-template <typename Suite>
-class SharedServiceTest : public ::testing::Test {
-protected:
+template <typename Suite> class SharedServiceTest : public ::testing::Test {
+  protected:
     static void SetUpTestSuite() {
         s_dir = new TempDir();
         s_service = new ServiceProcess(s_dir->path() / "data");

@@ -7,7 +7,9 @@ namespace orvane::service::accounts {
 
 namespace {
 
-Error wrong_credentials() { return {ErrorCode::unauthorized, "Wrong e-mail or password"}; }
+Error wrong_credentials() {
+    return {ErrorCode::unauthorized, "Wrong e-mail or password"};
+}
 
 Error refused(LoginThrottle::Clock::duration remaining) {
     const auto minutes = std::chrono::ceil<std::chrono::minutes>(remaining).count();
@@ -31,33 +33,42 @@ NewSession AccountService::new_session(const IssuedToken& token) const {
 Result<SignedIn> AccountService::register_account(std::string_view email, std::string_view password,
                                                   std::optional<std::string> name) {
     auto normalized_email = normalize_email(email);
-    if (!normalized_email) return normalized_email.error();
-    if (auto checked = check_password(password); !checked) return checked.error();
+    if (!normalized_email)
+        return normalized_email.error();
+    if (auto checked = check_password(password); !checked)
+        return checked.error();
     auto normalized_name = normalize_name(std::move(name));
-    if (!normalized_name) return normalized_name.error();
+    if (!normalized_name)
+        return normalized_name.error();
 
     if (m_store.find_by_email(normalized_email.value()))
         return Error{ErrorCode::conflict, "An account with this e-mail already exists"};
     const auto password_hash = m_hasher.hash(password);
-    if (!password_hash) return Error{ErrorCode::unavailable, "The service is too busy; try again"};
+    if (!password_hash)
+        return Error{ErrorCode::unavailable, "The service is too busy; try again"};
 
     auto token = issue_token();
     // The store checks the e-mail again inside its transaction, for a racing registration.
-    auto user = m_store.create_account(normalized_email.value(), normalized_name.value(), *password_hash,
-                                       new_session(token));
-    if (!user) return Error{ErrorCode::conflict, "An account with this e-mail already exists"};
+    auto user = m_store.create_account(normalized_email.value(), normalized_name.value(),
+                                       *password_hash, new_session(token));
+    if (!user)
+        return Error{ErrorCode::conflict, "An account with this e-mail already exists"};
     return SignedIn{std::move(token.text), std::move(*user)};
 }
 
 Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_view password) {
     auto normalized_email = normalize_email(email);
-    if (!normalized_email) return normalized_email.error();
-    if (password.empty()) return invalid_input("password is required");
-    if (password.size() > kMaxPasswordBytes) return wrong_credentials();
+    if (!normalized_email)
+        return normalized_email.error();
+    if (password.empty())
+        return invalid_input("password is required");
+    if (password.size() > kMaxPasswordBytes)
+        return wrong_credentials();
 
     const auto& key = normalized_email.value();
     const auto now = LoginThrottle::Clock::now();
-    if (auto remaining = m_throttle.refused_for(key, now)) return refused(*remaining);
+    if (auto remaining = m_throttle.refused_for(key, now))
+        return refused(*remaining);
 
     const auto account = m_store.find_by_email(key);
     bool verified = false;
@@ -80,7 +91,8 @@ Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_vie
 Result<User> AccountService::authenticate(std::string_view token) {
     const auto hash = hash_presented_token(token);
     auto user = hash ? m_store.user_for_session(*hash, unix_now()) : std::nullopt;
-    if (!user) return Error{ErrorCode::unauthorized, "Session expired or invalid; sign in again"};
+    if (!user)
+        return Error{ErrorCode::unauthorized, "Session expired or invalid; sign in again"};
     return std::move(*user);
 }
 

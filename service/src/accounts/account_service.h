@@ -23,7 +23,7 @@ struct AccountPolicy {
 };
 
 class AccountService {
-public:
+  public:
     AccountService(db::Database& database, const AccountPolicy& policy);
 
     Result<SignedIn> register_account(std::string_view email, std::string_view password,
@@ -32,7 +32,7 @@ public:
     // The account that a bearer token belongs to; unauthorized when it is unknown or expired.
     Result<User> authenticate(std::string_view token);
 
-private:
+  private:
     NewSession new_session(const IssuedToken& token) const;
 
     AccountStore m_store;

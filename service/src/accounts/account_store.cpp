@@ -13,7 +13,8 @@ void insert_session(db::Connection& connection, std::int64_t user_id, const NewS
 }
 
 User read_user(const db::Statement& row) {
-    return User{row.column_int(0), row.column_text(1), row.column_optional_text(2), row.column_int(3)};
+    return User{row.column_int(0), row.column_text(1), row.column_optional_text(2),
+                row.column_int(3)};
 }
 
 } // namespace
@@ -27,12 +28,14 @@ std::optional<User> AccountStore::create_account(const std::string& email,
     {
         auto existing = connection->prepare("SELECT 1 FROM users WHERE email = ?");
         existing.bind_all(std::string_view(email));
-        if (existing.step()) return std::nullopt;
+        if (existing.step())
+            return std::nullopt;
     }
     {
         auto insert = connection->prepare(
             "INSERT INTO users (email, name, password_hash, created_at) VALUES (?, ?, ?, ?)");
-        insert.bind_all(std::string_view(email), name, std::string_view(password_hash), session.created_at);
+        insert.bind_all(std::string_view(email), name, std::string_view(password_hash),
+                        session.created_at);
         insert.run();
     }
     User user{connection->last_insert_rowid(), email, name, session.created_at};
@@ -46,7 +49,8 @@ std::optional<StoredAccount> AccountStore::find_by_email(const std::string& emai
     auto select = connection->prepare(
         "SELECT id, email, name, created_at, password_hash FROM users WHERE email = ?");
     select.bind_all(std::string_view(email));
-    if (!select.step()) return std::nullopt;
+    if (!select.step())
+        return std::nullopt;
     return StoredAccount{read_user(select), select.column_text(4)};
 }
 
@@ -54,7 +58,8 @@ void AccountStore::add_session(std::int64_t user_id, const NewSession& session) 
     auto connection = m_database.acquire();
     db::Transaction transaction(*connection);
     {
-        auto expired = connection->prepare("DELETE FROM sessions WHERE user_id = ? AND expires_at <= ?");
+        auto expired =
+            connection->prepare("DELETE FROM sessions WHERE user_id = ? AND expires_at <= ?");
         expired.bind_all(user_id, session.created_at);
         expired.run();
     }
@@ -66,9 +71,11 @@ std::optional<User> AccountStore::user_for_session(const TokenHash& token_hash, 
     auto connection = m_database.acquire();
     auto select = connection->prepare(
         "SELECT users.id, users.email, users.name, users.created_at FROM sessions "
-        "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ? AND sessions.expires_at > ?");
+        "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ? AND "
+        "sessions.expires_at > ?");
     select.bind_blob(1, token_hash.data(), token_hash.size()).bind(2, now);
-    if (!select.step()) return std::nullopt;
+    if (!select.step())
+        return std::nullopt;
     return read_user(select);
 }
 

@@ -22,11 +22,12 @@ struct NewSession {
 };
 
 class AccountStore {
-public:
+  public:
     explicit AccountStore(db::Database& database) : m_database(database) {}
 
     // Creates the account and its first session together; nothing when the e-mail is taken.
-    std::optional<User> create_account(const std::string& email, const std::optional<std::string>& name,
+    std::optional<User> create_account(const std::string& email,
+                                       const std::optional<std::string>& name,
                                        const std::string& password_hash, const NewSession& session);
     std::optional<StoredAccount> find_by_email(const std::string& email);
     // Adds a session and drops the account's expired ones.
@@ -34,7 +35,7 @@ public:
     // The account of an unexpired session.
     std::optional<User> user_for_session(const TokenHash& token_hash, std::int64_t now);
 
-private:
+  private:
     db::Database& m_database;
 };
 

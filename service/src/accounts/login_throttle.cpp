@@ -14,13 +14,15 @@ std::optional<LoginThrottle::Clock::duration> LoginThrottle::refused_for(const s
                                                                          Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     const auto found = m_entries.find(key);
-    if (found == m_entries.end() || found->second.locked_until <= now) return std::nullopt;
+    if (found == m_entries.end() || found->second.locked_until <= now)
+        return std::nullopt;
     return found->second.locked_until - now;
 }
 
 void LoginThrottle::record_failure(const std::string& key, Clock::time_point now) {
     std::lock_guard lock(m_mutex);
-    if (m_entries.size() >= kPruneThreshold) forget_stale(now);
+    if (m_entries.size() >= kPruneThreshold)
+        forget_stale(now);
     auto& entry = m_entries[key];
     if (entry.failures == 0 || now - entry.first_failure > m_window) {
         entry.failures = 0;

@@ -11,7 +11,7 @@
 namespace orvane::service::accounts {
 
 class LoginThrottle {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     LoginThrottle(int max_failures, Clock::duration window, Clock::duration lockout);
@@ -21,7 +21,7 @@ public:
     void record_failure(const std::string& key, Clock::time_point now);
     void record_success(const std::string& key);
 
-private:
+  private:
     struct Entry {
         int failures = 0;
         Clock::time_point first_failure;

@@ -7,26 +7,27 @@
 namespace orvane::service::accounts {
 
 class PasswordHasher::Slot {
-public:
+  public:
     explicit Slot(std::counting_semaphore<>& slots) : m_slots(slots) { m_slots.acquire(); }
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
     ~Slot() { m_slots.release(); }
 
-private:
+  private:
     std::counting_semaphore<>& m_slots;
 };
 
 PasswordHasher::PasswordHasher(int max_concurrent_hashes) : m_slots(max_concurrent_hashes) {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium failed to initialise");
 }
 
 std::optional<std::string> PasswordHasher::hash(std::string_view password) {
     char encoded[crypto_pwhash_STRBYTES];
     Slot slot(m_slots);
-    if (crypto_pwhash_str_alg(encoded, password.data(), password.size(),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    if (crypto_pwhash_str_alg(
+            encoded, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
         return std::nullopt;
     }
     return std::string(encoded);
@@ -42,9 +43,11 @@ void PasswordHasher::verify_nothing(std::string_view password) {
     std::call_once(m_decoy_once, [this] {
         unsigned char random[16];
         randombytes_buf(random, sizeof random);
-        m_decoy_hash = hash(std::string_view(reinterpret_cast<char*>(random), sizeof random)).value_or("");
+        m_decoy_hash =
+            hash(std::string_view(reinterpret_cast<char*>(random), sizeof random)).value_or("");
     });
-    if (!m_decoy_hash.empty()) (void)verify(m_decoy_hash, password);
+    if (!m_decoy_hash.empty())
+        (void)verify(m_decoy_hash, password);
 }
 
 } // namespace orvane::service::accounts

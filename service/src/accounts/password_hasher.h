@@ -11,7 +11,7 @@
 namespace orvane::service::accounts {
 
 class PasswordHasher {
-public:
+  public:
     explicit PasswordHasher(int max_concurrent_hashes);
 
     // The encoded hash (algorithm, parameters, salt and digest), or nothing when the
@@ -23,7 +23,7 @@ public:
     // a wrong password by how long the answer takes.
     void verify_nothing(std::string_view password);
 
-private:
+  private:
     class Slot;
 
     std::counting_semaphore<> m_slots;

@@ -34,10 +34,12 @@ IssuedToken issue_token() {
 }
 
 std::optional<TokenHash> hash_presented_token(std::string_view text) {
-    const bool shaped = text.size() == kTokenChars && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-    });
-    if (!shaped) return std::nullopt;
+    const bool shaped =
+        text.size() == kTokenChars && std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+        });
+    if (!shaped)
+        return std::nullopt;
     return sha256(text);
 }
 

@@ -4,15 +4,15 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <cstring>
+#include <thread>
 
 namespace orvane::service {
 
 Service::Service(ServiceSettings settings)
     : m_database(settings.database_file), m_market(std::move(settings.market)),
-      m_accounts(m_database, settings.account_policy), m_watchlist(m_database), m_holdings(m_database),
-      m_lists{m_accounts, m_watchlist, m_holdings},
+      m_accounts(m_database, settings.account_policy), m_watchlist(m_database),
+      m_holdings(m_database), m_lists{m_accounts, m_watchlist, m_holdings},
       m_routes{m_accounts, m_lists, *m_market, std::move(settings.downloads)} {
     apply_server_policy(m_server);
     register_routes(m_server, m_routes);
@@ -20,11 +20,15 @@ Service::Service(ServiceSettings settings)
 
 Result<int> Service::bind(const std::string& host, int port) {
     errno = 0;
-    const int bound = port == 0 ? m_server.bind_to_any_port(host) : (m_server.bind_to_port(host, port) ? port : -1);
+    const int bound = port == 0 ? m_server.bind_to_any_port(host)
+                                : (m_server.bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {
-        const std::string reason = errno == EADDRINUSE || errno == 0 ? "the port is already in use or the address is not available"
-                                                                     : std::strerror(errno);
-        return Error{ErrorCode::unavailable, "cannot listen on " + host + ":" + std::to_string(port) + ": " + reason};
+        const std::string reason =
+            errno == EADDRINUSE || errno == 0
+                ? "the port is already in use or the address is not available"
+                : std::strerror(errno);
+        return Error{ErrorCode::unavailable,
+                     "cannot listen on " + host + ":" + std::to_string(port) + ": " + reason};
     }
     return bound;
 }
@@ -36,8 +40,10 @@ void Service::run() {
 
 void Service::stop() {
     // httplib ignores a stop that comes before it runs, and must be stopped only once.
-    while (!m_server.is_running() && !m_run_ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (m_server.is_running()) m_server.stop();
+    while (!m_server.is_running() && !m_run_ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (m_server.is_running())
+        m_server.stop();
 }
 
 } // namespace orvane::service

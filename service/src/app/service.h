@@ -28,7 +28,7 @@ struct ServiceSettings {
 };
 
 class Service {
-public:
+  public:
     // Opens and migrates the database; throws db::StorageError when that fails.
     explicit Service(ServiceSettings settings);
 
@@ -39,7 +39,7 @@ public:
     // Ends run(); when called before run() has started serving, waits until it has.
     void stop();
 
-private:
+  private:
     db::Database m_database;
     std::unique_ptr<market::MarketSource> m_market;
     accounts::AccountService m_accounts;

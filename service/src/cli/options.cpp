@@ -11,13 +11,16 @@ Result<Done> parse_listen(std::string_view text, Options& options) {
     if (colon == std::string_view::npos || colon == 0)
         return invalid_input("--listen wants HOST:PORT, such as 127.0.0.1:3000");
     auto host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     const auto port_text = text.substr(colon + 1);
     int port = -1;
-    const auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
-    if (port_text.empty() || ec != std::errc{} || end != port_text.data() + port_text.size() || port < 0 ||
-        port > 65535) {
-        return invalid_input("--listen: '" + std::string(port_text) + "' is not a port number (0 to 65535)");
+    const auto [end, ec] =
+        std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+    if (port_text.empty() || ec != std::errc{} || end != port_text.data() + port_text.size() ||
+        port < 0 || port > 65535) {
+        return invalid_input("--listen: '" + std::string(port_text) +
+                             "' is not a port number (0 to 65535)");
     }
     options.host = std::string(host);
     options.port = port;
@@ -29,50 +32,63 @@ Result<std::filesystem::path> default_data_dir(const Environment& environment) {
         return std::filesystem::path(*environment.xdg_data_home) / "orvane-service";
     if (environment.home && !environment.home->empty())
         return std::filesystem::path(*environment.home) / ".local" / "share" / "orvane-service";
-    return invalid_input("neither XDG_DATA_HOME nor HOME is set: give the data folder with --data-dir");
+    return invalid_input(
+        "neither XDG_DATA_HOME nor HOME is set: give the data folder with --data-dir");
 }
 
 } // namespace
 
 std::string usage_text() {
-    return "Usage: orvane-service [--listen HOST:PORT] [--data-dir DIR] [--market demo] [--downloads DIR]\n"
+    return "Usage: orvane-service [--listen HOST:PORT] [--data-dir DIR] [--market demo] "
+           "[--downloads DIR]\n"
            "\n"
            "The market-data and account service of Orvane.\n"
            "\n"
-           "  --listen HOST:PORT  address to serve on (default 127.0.0.1:3000; port 0 picks a free one)\n"
-           "  --data-dir DIR      folder of the account database (default $XDG_DATA_HOME/orvane-service)\n"
+           "  --listen HOST:PORT  address to serve on (default 127.0.0.1:3000; port 0 picks a free "
+           "one)\n"
+           "  --data-dir DIR      folder of the account database (default "
+           "$XDG_DATA_HOME/orvane-service)\n"
            "  --market NAME       market data source: demo, an offline simulation (default demo)\n"
            "  --downloads DIR     folder whose files are served under /downloads/\n"
            "  --help              show this text and exit\n"
            "  --version           show the version and exit\n";
 }
 
-Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args, const Environment& environment) {
+Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args,
+                                       const Environment& environment) {
     CommandLine line;
     bool have_data_dir = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view flag = args[i];
         std::optional<std::string_view> inline_value;
-        if (const auto equals = flag.find('='); flag.starts_with("--") && equals != std::string_view::npos) {
+        if (const auto equals = flag.find('=');
+            flag.starts_with("--") && equals != std::string_view::npos) {
             inline_value = flag.substr(equals + 1);
             flag = flag.substr(0, equals);
         }
-        if (flag == "--help" || flag == "-h") return CommandLine{Command::help, {}};
-        if (flag == "--version") return CommandLine{Command::version, {}};
-        if (flag != "--listen" && flag != "--data-dir" && flag != "--market" && flag != "--downloads")
+        if (flag == "--help" || flag == "-h")
+            return CommandLine{Command::help, {}};
+        if (flag == "--version")
+            return CommandLine{Command::version, {}};
+        if (flag != "--listen" && flag != "--data-dir" && flag != "--market" &&
+            flag != "--downloads")
             return invalid_input("unknown option '" + std::string(args[i]) + "'");
         if (!inline_value && i + 1 >= args.size())
             return invalid_input(std::string(flag) + " needs a value");
         const std::string_view value = inline_value ? *inline_value : args[++i];
-        if (value.empty()) return invalid_input(std::string(flag) + " needs a value");
+        if (value.empty())
+            return invalid_input(std::string(flag) + " needs a value");
 
         if (flag == "--listen") {
-            if (auto parsed = parse_listen(value, line.options); !parsed) return parsed.error();
+            if (auto parsed = parse_listen(value, line.options); !parsed)
+                return parsed.error();
         } else if (flag == "--data-dir") {
             line.options.data_dir = value;
             have_data_dir = true;
         } else if (flag == "--market") {
-            if (value != "demo") return invalid_input("unknown market '" + std::string(value) + "' (available: demo)");
+            if (value != "demo")
+                return invalid_input("unknown market '" + std::string(value) +
+                                     "' (available: demo)");
             line.options.market = value;
         } else {
             line.options.downloads = std::filesystem::path(value);
@@ -80,7 +96,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
     }
     if (!have_data_dir) {
         auto fallback = default_data_dir(environment);
-        if (!fallback) return fallback.error();
+        if (!fallback)
+            return fallback.error();
         line.options.data_dir = fallback.value();
     }
     return line;

@@ -32,7 +32,8 @@ struct Environment {
 };
 
 // args excludes the program name.
-Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args, const Environment& environment);
+Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args,
+                                       const Environment& environment);
 
 std::string usage_text();
 

@@ -22,9 +22,8 @@ struct Error {
     std::string message;
 };
 
-template <typename T>
-class [[nodiscard]] Result {
-public:
+template <typename T> class [[nodiscard]] Result {
+  public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}
 
@@ -38,14 +37,18 @@ public:
 
     const Error& error() const { return std::get<Error>(m_state); }
 
-private:
+  private:
     std::variant<T, Error> m_state;
 };
 
 // For operations that yield nothing but may fail.
 struct Done {};
 
-inline Error invalid_input(std::string message) { return {ErrorCode::invalid_input, std::move(message)}; }
-inline Error not_found(std::string message) { return {ErrorCode::not_found, std::move(message)}; }
+inline Error invalid_input(std::string message) {
+    return {ErrorCode::invalid_input, std::move(message)};
+}
+inline Error not_found(std::string message) {
+    return {ErrorCode::not_found, std::move(message)};
+}
 
 } // namespace orvane::service

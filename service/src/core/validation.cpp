@@ -11,32 +11,40 @@ namespace {
 std::string_view trim(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\n\f\v";
     const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     const auto last = text.find_last_not_of(kSpace);
     return text.substr(first, last - first + 1);
 }
 
-bool is_ascii_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool is_ascii_alnum(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
 
 bool valid_domain(std::string_view domain) {
-    if (domain.empty() || domain.find('.') == std::string_view::npos) return false;
+    if (domain.empty() || domain.find('.') == std::string_view::npos)
+        return false;
     std::size_t label_start = 0;
     for (std::size_t i = 0; i <= domain.size(); ++i) {
         if (i == domain.size() || domain[i] == '.') {
             const auto label = domain.substr(label_start, i - label_start);
-            if (label.empty() || label.front() == '-' || label.back() == '-') return false;
+            if (label.empty() || label.front() == '-' || label.back() == '-')
+                return false;
             label_start = i + 1;
             continue;
         }
         const auto c = static_cast<unsigned char>(domain[i]);
-        if (!is_ascii_alnum(domain[i]) && domain[i] != '-' && c < 0x80) return false;
+        if (!is_ascii_alnum(domain[i]) && domain[i] != '-' && c < 0x80)
+            return false;
     }
     return true;
 }
 
 bool valid_local_part(std::string_view local) {
-    if (local.empty() || local.size() > 64) return false;
-    if (local.front() == '.' || local.back() == '.') return false;
+    if (local.empty() || local.size() > 64)
+        return false;
+    if (local.front() == '.' || local.back() == '.')
+        return false;
     return std::none_of(local.begin(), local.end(), [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
         return c <= 0x20 || c == 0x7f || ch == '@' || ch == '"' || ch == '(' || ch == ')' ||
@@ -46,10 +54,12 @@ bool valid_local_part(std::string_view local) {
 }
 
 bool digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
-    if (at + count > text.size()) return false;
+    if (at + count > text.size())
+        return false;
     value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
         value = value * 10 + (text[i] - '0');
     }
     return true;
@@ -91,9 +101,11 @@ Result<Done> check_password(std::string_view password) {
 }
 
 Result<std::optional<std::string>> normalize_name(std::optional<std::string> name) {
-    if (!name) return std::optional<std::string>{};
+    if (!name)
+        return std::optional<std::string>{};
     const auto trimmed = trim(*name);
-    if (trimmed.empty()) return std::optional<std::string>{};
+    if (trimmed.empty())
+        return std::optional<std::string>{};
     if (utf8_length(trimmed) > kMaxNameChars)
         return invalid_input("name must be at most 100 characters");
     return std::optional<std::string>(std::string(trimmed));
@@ -135,12 +147,15 @@ bool is_iso8601_time(std::string_view text) {
     }
     std::size_t at = 16;
     if (at < text.size() && text[at] == ':') {
-        if (!digits(text, at + 1, 2, second)) return false;
+        if (!digits(text, at + 1, 2, second))
+            return false;
         at += 3;
         if (at < text.size() && text[at] == '.') {
             const auto start = ++at;
-            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
-            if (at == start || at - start > 9) return false;
+            while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+                ++at;
+            if (at == start || at - start > 9)
+                return false;
         }
     }
     if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 ||
@@ -148,20 +163,24 @@ bool is_iso8601_time(std::string_view text) {
         return false;
     }
     const auto zone = text.substr(at);
-    if (zone == "Z" || zone == "z") return true;
+    if (zone == "Z" || zone == "z")
+        return true;
     int zone_hour = 0, zone_minute = 0;
-    return zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && digits(zone, 1, 2, zone_hour) &&
-           zone[3] == ':' && digits(zone, 4, 2, zone_minute) && zone_hour <= 23 && zone_minute <= 59;
+    return zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') &&
+           digits(zone, 1, 2, zone_hour) && zone[3] == ':' && digits(zone, 4, 2, zone_minute) &&
+           zone_hour <= 23 && zone_minute <= 59;
 }
 
 Result<Done> check_purchased_at(std::string_view time) {
     if (!is_iso8601_time(time))
-        return invalid_input("purchasedAt must be an ISO 8601 time such as 2024-05-01T00:00:00.000Z");
+        return invalid_input(
+            "purchasedAt must be an ISO 8601 time such as 2024-05-01T00:00:00.000Z");
     return Done{};
 }
 
 Result<std::optional<std::string>> normalize_notes(std::optional<std::string> notes) {
-    if (!notes || trim(*notes).empty()) return std::optional<std::string>{};
+    if (!notes || trim(*notes).empty())
+        return std::optional<std::string>{};
     if (utf8_length(*notes) > kMaxNotesChars)
         return invalid_input("notes must be at most 500 characters");
     return notes;

@@ -9,7 +9,8 @@ namespace {
 }
 
 void check(int rc, sqlite3* db, std::string_view what) {
-    if (rc != SQLITE_OK) fail(db, what);
+    if (rc != SQLITE_OK)
+        fail(db, what);
 }
 
 constexpr int kBusyTimeoutMs = 5000;
@@ -39,7 +40,8 @@ Statement& Statement::bind(int index, std::string_view text) {
 }
 
 Statement& Statement::bind(int index, const std::optional<std::string>& text) {
-    if (text) return bind(index, std::string_view(*text));
+    if (text)
+        return bind(index, std::string_view(*text));
     check(sqlite3_bind_null(m_statement, index), m_db, "bind");
     return *this;
 }
@@ -51,8 +53,10 @@ Statement& Statement::bind_blob(int index, const void* data, std::size_t size) {
 
 bool Statement::step() {
     const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
     fail(m_db, "step");
 }
 
@@ -71,24 +75,26 @@ double Statement::column_double(int column) const {
 
 std::string Statement::column_text(int column) const {
     const auto* text = sqlite3_column_text(m_statement, column);
-    if (!text) return {};
+    if (!text)
+        return {};
     return std::string(reinterpret_cast<const char*>(text),
                        static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
 std::optional<std::string> Statement::column_optional_text(int column) const {
-    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+        return std::nullopt;
     return column_text(column);
 }
 
 Connection::Connection(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
-    if (rc != SQLITE_OK) fail(raw, "cannot open " + file.string());
+    if (rc != SQLITE_OK)
+        fail(raw, "cannot open " + file.string());
     check(sqlite3_extended_result_codes(raw, 1), raw, "extended result codes");
     check(sqlite3_busy_timeout(raw, kBusyTimeoutMs), raw, "busy timeout");
     // FULL: every commit is on disk before the answer goes out, so an acknowledged write
@@ -113,21 +119,27 @@ Statement Connection::prepare(const std::string& sql) {
         check(sqlite3_prepare_v3(m_db.get(), sql.c_str(), static_cast<int>(sql.size()),
                                  SQLITE_PREPARE_PERSISTENT, &raw, nullptr),
               m_db.get(), "prepare");
-        found = m_statements.emplace(sql, std::unique_ptr<sqlite3_stmt, StatementFinalizer>(raw)).first;
+        found =
+            m_statements.emplace(sql, std::unique_ptr<sqlite3_stmt, StatementFinalizer>(raw)).first;
     }
     return Statement(found->second.get(), m_db.get());
 }
 
-std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(m_db.get()); }
+std::int64_t Connection::last_insert_rowid() const {
+    return sqlite3_last_insert_rowid(m_db.get());
+}
 
-int Connection::changes() const { return sqlite3_changes(m_db.get()); }
+int Connection::changes() const {
+    return sqlite3_changes(m_db.get());
+}
 
 Transaction::Transaction(Connection& connection) : m_connection(connection) {
     m_connection.execute("BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
-    if (!m_open) return;
+    if (!m_open)
+        return;
     try {
         m_connection.execute("ROLLBACK");
     } catch (const StorageError&) {

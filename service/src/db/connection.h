@@ -18,7 +18,7 @@ namespace orvane::service::db {
 
 // An SQLite call failed in a way the caller cannot handle (disk full, corrupt file...).
 class StorageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ struct StatementFinalizer {
 };
 
 class Statement {
-public:
+  public:
     Statement(sqlite3_stmt* statement, sqlite3* db) : m_statement(statement), m_db(db) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -43,8 +43,7 @@ public:
     Statement& bind_blob(int index, const void* data, std::size_t size);
 
     // Binds the arguments to parameters 1, 2, ... in order.
-    template <typename... Args>
-    Statement& bind_all(const Args&... args) {
+    template <typename... Args> Statement& bind_all(const Args&... args) {
         int index = 0;
         (bind(++index, args), ...);
         return *this;
@@ -60,13 +59,13 @@ public:
     std::string column_text(int column) const;
     std::optional<std::string> column_optional_text(int column) const;
 
-private:
+  private:
     sqlite3_stmt* m_statement;
     sqlite3* m_db;
 };
 
 class Connection {
-public:
+  public:
     // Opens (creating if needed) the database file and sets this connection's pragmas.
     explicit Connection(const std::filesystem::path& file);
     Connection(const Connection&) = delete;
@@ -80,7 +79,7 @@ public:
     std::int64_t last_insert_rowid() const;
     int changes() const;
 
-private:
+  private:
     std::unique_ptr<sqlite3, SqliteCloser> m_db;
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StatementFinalizer>> m_statements;
 };
@@ -88,7 +87,7 @@ private:
 // A write transaction (BEGIN IMMEDIATE, so concurrent writers queue on the busy timeout
 // instead of failing half-way). Rolls back when destroyed without commit().
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& connection);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -96,7 +95,7 @@ public:
 
     void commit();
 
-private:
+  private:
     Connection& m_connection;
     bool m_open = true;
 };

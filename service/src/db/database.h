@@ -12,14 +12,14 @@
 namespace orvane::service::db {
 
 class Database {
-public:
+  public:
     // Opens or creates the file, switches it to WAL and migrates it. Throws StorageError.
     explicit Database(std::filesystem::path file);
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     class Lease {
-    public:
+      public:
         Lease(Database& owner, std::unique_ptr<Connection> connection)
             : m_owner(owner), m_connection(std::move(connection)) {}
         Lease(const Lease&) = delete;
@@ -29,7 +29,7 @@ public:
         Connection& operator*() { return *m_connection; }
         Connection* operator->() { return m_connection.get(); }
 
-    private:
+      private:
         Database& m_owner;
         std::unique_ptr<Connection> m_connection;
     };
@@ -37,7 +37,7 @@ public:
     // A connection for the calling thread until the lease is destroyed.
     Lease acquire();
 
-private:
+  private:
     void release(std::unique_ptr<Connection> connection);
 
     std::filesystem::path m_file;

@@ -10,7 +10,8 @@ void apply_migrations(Connection& connection, const std::vector<Migration>& migr
     std::int64_t applied = 0;
     {
         auto version = connection.prepare("PRAGMA user_version");
-        if (version.step()) applied = version.column_int(0);
+        if (version.step())
+            applied = version.column_int(0);
     }
     const auto known = static_cast<std::int64_t>(migrations.size());
     if (applied > known) {
@@ -23,7 +24,8 @@ void apply_migrations(Connection& connection, const std::vector<Migration>& migr
         try {
             connection.execute(migration.sql);
         } catch (const StorageError& error) {
-            throw StorageError("migration " + std::string(migration.name) + " failed: " + error.what());
+            throw StorageError("migration " + std::string(migration.name) +
+                               " failed: " + error.what());
         }
         connection.execute("PRAGMA user_version = " + std::to_string(index + 1));
         transaction.commit();

@@ -4,7 +4,8 @@ namespace orvane::service {
 
 nlohmann::json to_json(const accounts::User& user) {
     nlohmann::json json{{"id", user.id}, {"email", user.email}, {"createdAt", user.created_at}};
-    if (user.name) json["name"] = *user.name;
+    if (user.name)
+        json["name"] = *user.name;
     return json;
 }
 
@@ -23,7 +24,8 @@ nlohmann::json to_json(const lists::Holding& holding) {
                         {"costBasis", holding.cost_basis},
                         {"purchasedAt", holding.purchased_at},
                         {"createdAt", holding.created_at}};
-    if (holding.notes) json["notes"] = *holding.notes;
+    if (holding.notes)
+        json["notes"] = *holding.notes;
     return json;
 }
 

@@ -13,10 +13,10 @@ nlohmann::json to_json(const accounts::SignedIn& signed_in);
 nlohmann::json to_json(const lists::WatchlistItem& item);
 nlohmann::json to_json(const lists::Holding& holding);
 
-template <typename T>
-nlohmann::json to_json_array(const std::vector<T>& values) {
+template <typename T> nlohmann::json to_json_array(const std::vector<T>& values) {
     auto array = nlohmann::json::array();
-    for (const auto& value : values) array.push_back(to_json(value));
+    for (const auto& value : values)
+        array.push_back(to_json(value));
     return array;
 }
 

@@ -16,41 +16,55 @@ struct Credentials {
 
 Result<Credentials> read_credentials(const nlohmann::json& body) {
     auto email = required_string(body, "email");
-    if (!email) return email.error();
+    if (!email)
+        return email.error();
     auto password = required_string(body, "password");
-    if (!password) return password.error();
+    if (!password)
+        return password.error();
     return Credentials{std::move(email.value()), std::move(password.value())};
 }
 
 } // namespace
 
-void post_register(const httplib::Request& req, httplib::Response& res, accounts::AccountService& accounts) {
+void post_register(const httplib::Request& req, httplib::Response& res,
+                   accounts::AccountService& accounts) {
     auto body = parse_json_object(req);
-    if (!body) return reply_failure(res, body.error());
+    if (!body)
+        return reply_failure(res, body.error());
     auto credentials = read_credentials(body.value());
-    if (!credentials) return reply_failure(res, credentials.error());
+    if (!credentials)
+        return reply_failure(res, credentials.error());
     auto name = optional_string(body.value(), "name");
-    if (!name) return reply_failure(res, name.error());
+    if (!name)
+        return reply_failure(res, name.error());
 
-    auto signed_in = accounts.register_account(credentials->email, credentials->password, std::move(name.value()));
-    if (!signed_in) return reply_failure(res, signed_in.error());
+    auto signed_in = accounts.register_account(credentials->email, credentials->password,
+                                               std::move(name.value()));
+    if (!signed_in)
+        return reply_failure(res, signed_in.error());
     reply_json(res, 201, to_json(signed_in.value()));
 }
 
-void post_auth_token(const httplib::Request& req, httplib::Response& res, accounts::AccountService& accounts) {
+void post_auth_token(const httplib::Request& req, httplib::Response& res,
+                     accounts::AccountService& accounts) {
     auto body = parse_json_object(req);
-    if (!body) return reply_failure(res, body.error());
+    if (!body)
+        return reply_failure(res, body.error());
     auto credentials = read_credentials(body.value());
-    if (!credentials) return reply_failure(res, credentials.error());
+    if (!credentials)
+        return reply_failure(res, credentials.error());
 
     auto signed_in = accounts.sign_in(credentials->email, credentials->password);
-    if (!signed_in) return reply_failure(res, signed_in.error());
+    if (!signed_in)
+        return reply_failure(res, signed_in.error());
     reply_json(res, 200, to_json(signed_in.value()));
 }
 
-void get_auth_me(const httplib::Request& req, httplib::Response& res, accounts::AccountService& accounts) {
+void get_auth_me(const httplib::Request& req, httplib::Response& res,
+                 accounts::AccountService& accounts) {
     auto user = authenticate_request(req, accounts);
-    if (!user) return reply_failure(res, user.error());
+    if (!user)
+        return reply_failure(res, user.error());
     reply_json(res, 200, {{"user", to_json(user.value())}});
 }
 

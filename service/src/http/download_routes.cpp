@@ -17,7 +17,8 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 bool is_plain_file_name(std::string_view name) {
     return !name.empty() && name.size() <= kMaxNameLength && name.front() != '.' &&
            std::all_of(name.begin(), name.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                      c == '_';
            });
 }
 
@@ -31,7 +32,8 @@ void get_download(const httplib::Request& req, httplib::Response& res,
     }
     const auto size = std::filesystem::file_size(file, error);
     auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
-    if (error || !*stream) return reply_error(res, 404, "No such download");
+    if (error || !*stream)
+        return reply_error(res, 404, "No such download");
 
     // Installers are large: stream them instead of reading them into memory.
     res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
@@ -42,7 +44,8 @@ void get_download(const httplib::Request& req, httplib::Response& res,
             stream->seekg(static_cast<std::streamoff>(offset));
             stream->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
             const auto got = stream->gcount();
-            if (got <= 0) return false;
+            if (got <= 0)
+                return false;
             return sink.write(buffer.data(), static_cast<std::size_t>(got));
         });
 }

@@ -13,26 +13,31 @@ namespace {
 
 // Runs the handler body for the request's account, or answers 401.
 template <typename Body>
-void for_account(const httplib::Request& req, httplib::Response& res, ListServices& services, Body body) {
+void for_account(const httplib::Request& req, httplib::Response& res, ListServices& services,
+                 Body body) {
     auto user = authenticate_request(req, services.accounts);
-    if (!user) return reply_failure(res, user.error());
+    if (!user)
+        return reply_failure(res, user.error());
     body(user->id);
 }
 
 template <typename T>
 void reply_result(httplib::Response& res, int status, const char* member, const Result<T>& result) {
-    if (!result) return reply_failure(res, result.error());
+    if (!result)
+        return reply_failure(res, result.error());
     reply_json(res, status, {{member, to_json(result.value())}});
 }
 
 Result<std::string> required_param(const httplib::Request& req, const char* name) {
-    if (!req.has_param(name)) return invalid_input(std::string(name) + " is required");
+    if (!req.has_param(name))
+        return invalid_input(std::string(name) + " is required");
     return req.get_param_value(name);
 }
 
 Result<std::int64_t> holding_id(const httplib::Request& req) {
     auto text = required_param(req, "id");
-    if (!text) return text.error();
+    if (!text)
+        return text.error();
     std::int64_t id = 0;
     const auto& value = text.value();
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), id);
@@ -43,41 +48,52 @@ Result<std::int64_t> holding_id(const httplib::Request& req) {
 
 Result<lists::NewHolding> read_new_holding(const nlohmann::json& body) {
     auto symbol = required_string(body, "symbol");
-    if (!symbol) return symbol.error();
+    if (!symbol)
+        return symbol.error();
     auto shares = required_number(body, "shares");
-    if (!shares) return shares.error();
+    if (!shares)
+        return shares.error();
     auto cost_basis = required_number(body, "costBasis");
-    if (!cost_basis) return cost_basis.error();
+    if (!cost_basis)
+        return cost_basis.error();
     auto purchased_at = required_string(body, "purchasedAt");
-    if (!purchased_at) return purchased_at.error();
+    if (!purchased_at)
+        return purchased_at.error();
     auto notes = optional_string(body, "notes");
-    if (!notes) return notes.error();
+    if (!notes)
+        return notes.error();
     return lists::NewHolding{std::move(symbol.value()), shares.value(), cost_basis.value(),
                              std::move(purchased_at.value()), std::move(notes.value())};
 }
 
 } // namespace
 
-void get_watchlist_items(const httplib::Request& req, httplib::Response& res, ListServices& services) {
+void get_watchlist_items(const httplib::Request& req, httplib::Response& res,
+                         ListServices& services) {
     for_account(req, res, services, [&](std::int64_t user_id) {
         reply_json(res, 200, {{"items", to_json_array(services.watchlist.items(user_id))}});
     });
 }
 
-void post_watchlist_item(const httplib::Request& req, httplib::Response& res, ListServices& services) {
+void post_watchlist_item(const httplib::Request& req, httplib::Response& res,
+                         ListServices& services) {
     for_account(req, res, services, [&](std::int64_t user_id) {
         auto body = parse_json_object(req);
-        if (!body) return reply_failure(res, body.error());
+        if (!body)
+            return reply_failure(res, body.error());
         auto symbol = required_string(body.value(), "symbol");
-        if (!symbol) return reply_failure(res, symbol.error());
+        if (!symbol)
+            return reply_failure(res, symbol.error());
         reply_result(res, 200, "item", services.watchlist.add(user_id, symbol.value()));
     });
 }
 
-void delete_watchlist_item(const httplib::Request& req, httplib::Response& res, ListServices& services) {
+void delete_watchlist_item(const httplib::Request& req, httplib::Response& res,
+                           ListServices& services) {
     for_account(req, res, services, [&](std::int64_t user_id) {
         auto symbol = required_param(req, "symbol");
-        if (!symbol) return reply_failure(res, symbol.error());
+        if (!symbol)
+            return reply_failure(res, symbol.error());
         reply_result(res, 200, "removed", services.watchlist.remove(user_id, symbol.value()));
     });
 }
@@ -91,17 +107,21 @@ void get_holdings(const httplib::Request& req, httplib::Response& res, ListServi
 void post_holding(const httplib::Request& req, httplib::Response& res, ListServices& services) {
     for_account(req, res, services, [&](std::int64_t user_id) {
         auto body = parse_json_object(req);
-        if (!body) return reply_failure(res, body.error());
+        if (!body)
+            return reply_failure(res, body.error());
         auto holding = read_new_holding(body.value());
-        if (!holding) return reply_failure(res, holding.error());
-        reply_result(res, 201, "holding", services.holdings.add(user_id, std::move(holding.value())));
+        if (!holding)
+            return reply_failure(res, holding.error());
+        reply_result(res, 201, "holding",
+                     services.holdings.add(user_id, std::move(holding.value())));
     });
 }
 
 void delete_holding(const httplib::Request& req, httplib::Response& res, ListServices& services) {
     for_account(req, res, services, [&](std::int64_t user_id) {
         auto id = holding_id(req);
-        if (!id) return reply_failure(res, id.error());
+        if (!id)
+            return reply_failure(res, id.error());
         reply_result(res, 200, "removed", services.holdings.remove(user_id, id.value()));
     });
 }

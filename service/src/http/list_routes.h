@@ -14,9 +14,12 @@ struct ListServices {
     lists::Holdings& holdings;
 };
 
-void get_watchlist_items(const httplib::Request& req, httplib::Response& res, ListServices& services);
-void post_watchlist_item(const httplib::Request& req, httplib::Response& res, ListServices& services);
-void delete_watchlist_item(const httplib::Request& req, httplib::Response& res, ListServices& services);
+void get_watchlist_items(const httplib::Request& req, httplib::Response& res,
+                         ListServices& services);
+void post_watchlist_item(const httplib::Request& req, httplib::Response& res,
+                         ListServices& services);
+void delete_watchlist_item(const httplib::Request& req, httplib::Response& res,
+                           ListServices& services);
 
 void get_holdings(const httplib::Request& req, httplib::Response& res, ListServices& services);
 void post_holding(const httplib::Request& req, httplib::Response& res, ListServices& services);

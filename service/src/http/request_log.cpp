@@ -40,7 +40,9 @@ std::string utc_timestamp() {
 
 } // namespace
 
-void note_request_start() { t_request_start = Clock::now(); }
+void note_request_start() {
+    t_request_start = Clock::now();
+}
 
 std::string format_request_line(std::string_view method, std::string_view path, int status,
                                 std::chrono::nanoseconds elapsed) {
@@ -57,7 +59,8 @@ std::string format_request_line(std::string_view method, std::string_view path, 
 }
 
 void log_request(const httplib::Request& req, const httplib::Response& res) {
-    const auto elapsed = t_request_start ? Clock::now() - *t_request_start : Clock::duration::zero();
+    const auto elapsed =
+        t_request_start ? Clock::now() - *t_request_start : Clock::duration::zero();
     t_request_start.reset();
     const auto line = format_request_line(req.method, req.path, res.status, elapsed);
     // One write per line, so lines of concurrent requests never interleave.

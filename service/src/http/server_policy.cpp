@@ -21,12 +21,18 @@ constexpr std::size_t kKeepAliveRequests = 1000;
 
 std::string text_for_status(int status) {
     switch (status) {
-    case 400: return "Bad request";
-    case 404: return "Not found";
-    case 405: return "Method not allowed";
-    case 413: return "Request body is larger than 64 KiB";
-    case 414: return "Request URI is too long";
-    default: return "Request failed";
+    case 400:
+        return "Bad request";
+    case 404:
+        return "Not found";
+    case 405:
+        return "Method not allowed";
+    case 413:
+        return "Request body is larger than 64 KiB";
+    case 414:
+        return "Request URI is too long";
+    default:
+        return "Request failed";
     }
 }
 
@@ -38,7 +44,8 @@ void log_failure(const std::string& what) {
 } // namespace
 
 void apply_server_policy(httplib::Server& server) {
-    const auto workers = std::max<std::size_t>(kMinWorkerThreads, 4 * std::thread::hardware_concurrency());
+    const auto workers =
+        std::max<std::size_t>(kMinWorkerThreads, 4 * std::thread::hardware_concurrency());
     server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     server.set_payload_max_length(kMaxRequestBodyBytes);
     server.set_keep_alive_max_count(kKeepAliveRequests);
@@ -62,19 +69,21 @@ void apply_server_policy(httplib::Server& server) {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) reply_error(res, res.status, text_for_status(res.status));
+        if (res.body.empty())
+            reply_error(res, res.status, text_for_status(res.status));
     });
     // The one catch-all of the service: whatever a route throws becomes a 500 answer.
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr thrown) {
-        try {
-            std::rethrow_exception(thrown);
-        } catch (const std::exception& error) {
-            log_failure(error.what());
-        } catch (...) {
-            log_failure("unknown exception");
-        }
-        reply_error(res, 500, "Internal error");
-    });
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr thrown) {
+            try {
+                std::rethrow_exception(thrown);
+            } catch (const std::exception& error) {
+                log_failure(error.what());
+            } catch (...) {
+                log_failure("unknown exception");
+            }
+            reply_error(res, 500, "Internal error");
+        });
     server.set_logger(log_request);
 }
 

@@ -30,7 +30,7 @@ struct Holding {
 };
 
 class Holdings {
-public:
+  public:
     explicit Holdings(db::Database& database) : m_database(database) {}
 
     std::vector<Holding> list(std::int64_t user_id);
@@ -38,7 +38,7 @@ public:
     Result<Holding> add(std::int64_t user_id, NewHolding holding);
     Result<Holding> remove(std::int64_t user_id, std::int64_t id);
 
-private:
+  private:
     db::Database& m_database;
 };
 

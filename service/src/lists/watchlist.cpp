@@ -12,7 +12,8 @@ std::optional<WatchlistItem> find_item(db::Connection& connection, std::int64_t 
     auto select = connection.prepare(
         "SELECT symbol, added_at FROM watchlist_items WHERE user_id = ? AND symbol = ?");
     select.bind_all(user_id, std::string_view(symbol));
-    if (!select.step()) return std::nullopt;
+    if (!select.step())
+        return std::nullopt;
     return WatchlistItem{select.column_text(0), select.column_int(1)};
 }
 
@@ -24,16 +25,19 @@ std::vector<WatchlistItem> Watchlist::items(std::int64_t user_id) {
         "SELECT symbol, added_at FROM watchlist_items WHERE user_id = ? ORDER BY id");
     select.bind_all(user_id);
     std::vector<WatchlistItem> result;
-    while (select.step()) result.push_back({select.column_text(0), select.column_int(1)});
+    while (select.step())
+        result.push_back({select.column_text(0), select.column_int(1)});
     return result;
 }
 
 Result<WatchlistItem> Watchlist::add(std::int64_t user_id, std::string_view symbol) {
     auto normalized = normalize_symbol(symbol);
-    if (!normalized) return normalized.error();
+    if (!normalized)
+        return normalized.error();
     auto connection = m_database.acquire();
     db::Transaction transaction(*connection);
-    if (auto existing = find_item(*connection, user_id, normalized.value())) return *existing;
+    if (auto existing = find_item(*connection, user_id, normalized.value()))
+        return *existing;
     WatchlistItem item{normalized.value(), unix_now()};
     {
         auto insert = connection->prepare(
@@ -47,13 +51,16 @@ Result<WatchlistItem> Watchlist::add(std::int64_t user_id, std::string_view symb
 
 Result<WatchlistItem> Watchlist::remove(std::int64_t user_id, std::string_view symbol) {
     auto normalized = normalize_symbol(symbol);
-    if (!normalized) return normalized.error();
+    if (!normalized)
+        return normalized.error();
     auto connection = m_database.acquire();
     db::Transaction transaction(*connection);
     auto existing = find_item(*connection, user_id, normalized.value());
-    if (!existing) return not_found("symbol is not in the watchlist");
+    if (!existing)
+        return not_found("symbol is not in the watchlist");
     {
-        auto erase = connection->prepare("DELETE FROM watchlist_items WHERE user_id = ? AND symbol = ?");
+        auto erase =
+            connection->prepare("DELETE FROM watchlist_items WHERE user_id = ? AND symbol = ?");
         erase.bind_all(user_id, std::string_view(existing->symbol));
         erase.run();
     }

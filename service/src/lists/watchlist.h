@@ -17,7 +17,7 @@ struct WatchlistItem {
 };
 
 class Watchlist {
-public:
+  public:
     explicit Watchlist(db::Database& database) : m_database(database) {}
 
     std::vector<WatchlistItem> items(std::int64_t user_id);
@@ -25,7 +25,7 @@ public:
     Result<WatchlistItem> add(std::int64_t user_id, std::string_view symbol);
     Result<WatchlistItem> remove(std::int64_t user_id, std::string_view symbol);
 
-private:
+  private:
     db::Database& m_database;
 };
 
