@@ -31,7 +31,7 @@ dev: deps
 	scripts/run-dev
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	scripts/desktop-session ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cd ui && npm test
 	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane scripts/desktop-session node --test --test-concurrency=1 tests/e2e/
 
