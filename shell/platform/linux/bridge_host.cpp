@@ -13,17 +13,28 @@ namespace orvane {
 namespace {
 
 // A pending answer: the reply object and the JavaScript context its value is built in.
-// Shared by copies of the Reply callback; answered at most once.
+// Shared by copies of the Reply callback; answered at most once, and with an error when
+// the last copy goes away unanswered, so the page's promise always settles.
 class PendingReply {
   public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
         : m_reply(webkit_script_message_reply_ref(reply)),
           m_context(GObjectPtr<JSCContext>::ref(context)) {}
-    ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
+    ~PendingReply() {
+        if (!m_answered) {
+            webkit_script_message_reply_return_error_message(m_reply,
+                                                             "the call was dropped unanswered");
+        }
+        webkit_script_message_reply_unref(m_reply);
+    }
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
     void answer(const Result<nlohmann::json>& result) {
+        if (m_answered) {
+            return;
+        }
+        m_answered = true;
         if (result) {
             const std::string text = encode_bridge_value(result.value());
             GObjectPtr<JSCValue> value(jsc_value_new_string(m_context.get(), text.c_str()));
@@ -37,6 +48,7 @@ class PendingReply {
   private:
     WebKitScriptMessageReply* m_reply;
     GObjectPtr<JSCContext> m_context;
+    bool m_answered = false;
 };
 
 std::string message_text(JSCValue* message) {
