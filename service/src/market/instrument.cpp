@@ -41,6 +41,13 @@ double default_drift(const std::string& quote_type) {
     return 0;
 }
 
+// How closely daily moves follow the US stock market, unless the entry gives its own.
+double default_market_correlation(const std::string& quote_type) {
+    if (quote_type == "EQUITY") return 0.5;
+    if (quote_type == "ETF") return 0.75;
+    return 0;
+}
+
 int parse_day(const nlohmann::json& entry, const char* name) {
     const auto day = parse_iso_day(entry.at(name).get<std::string>());
     if (!day)
@@ -60,6 +67,8 @@ Instrument parse_instrument(const nlohmann::json& entry) {
     out.base_price = entry.at("price").get<double>();
     out.volatility = entry.at("vol").get<double>();
     out.drift = entry.value("drift", default_drift(out.quote_type));
+    out.market_correlation =
+        entry.value("marketCorrelation", default_market_correlation(out.quote_type));
     out.listed_day = parse_day(entry, "listed");
     out.average_volume = entry.value("avgVolume", 0.0);
     out.description = entry.value("description", "");
@@ -86,6 +95,8 @@ Instrument parse_instrument(const nlohmann::json& entry) {
     if (out.is_company() && out.average_volume <= 0)
         out.average_volume =
             std::round(out.shares_outstanding * between(seed_of(out.symbol), 0, 0.002, 0.012));
+    if (std::abs(out.market_correlation) > 1)
+        throw std::runtime_error("marketCorrelation must lie in [-1, 1]: " + out.symbol);
     if (out.base_price <= 0 || out.volatility <= 0)
         throw std::runtime_error("price and vol must be positive: " + out.symbol);
     if (out.is_company() && out.shares_outstanding <= 0)

@@ -23,6 +23,7 @@ struct Instrument {
     double base_price = 0;     // price on the anchor day
     double volatility = 0;     // annualised, of the log price
     double drift = 0;          // annual growth of the long-term trend, log
+    double market_correlation = 0; // of its daily moves with the US stock market's
     int listed_day = 0;        // days since 1970-01-01 of the first session
     double average_volume = 0; // shares a day; 0 where volume means nothing (currencies)
     std::string description;

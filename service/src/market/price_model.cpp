@@ -35,6 +35,15 @@ double gap_factor(Hours hours) {
     }
 }
 
+// The day's random move: partly the US market's common move, partly the instrument's own.
+double daily_innovation(const Instrument& instrument, std::uint64_t seed, int day) {
+    static const std::uint64_t market_seed = seed_of("us-stock-market");
+    const double own = normal(seed, kDailyStream, day);
+    const double r = instrument.market_correlation;
+    if (r == 0) return own;
+    return r * normal(market_seed, kDailyStream, day) + std::sqrt(1 - r * r) * own;
+}
+
 bool trades_on(const Instrument& instrument, int day) {
     return day >= instrument.listed_day && session_on(instrument.hours, day).has_value();
 }
@@ -86,7 +95,7 @@ std::vector<DailyBar> PriceModel::daily_bars(const Instrument& instrument, int f
     if (last_day >= m_anchor_day) {
         for (int day = m_anchor_day + 1; day <= last_day; ++day) {
             if (trades_on(instrument, day))
-                x = (1 - kReversionPerDay) * x + sigma * normal(seed, kDailyStream, day);
+                x = (1 - kReversionPerDay) * x + sigma * daily_innovation(instrument, seed, day);
             if (day >= walk_from)
                 at(day) = x;
         }
@@ -96,7 +105,7 @@ std::vector<DailyBar> PriceModel::daily_bars(const Instrument& instrument, int f
         if (day <= last_day)
             at(day) = x;
         if (trades_on(instrument, day))
-            x = (1 - kReversionPerDay) * x + sigma * normal(seed, kDailyStream, day);
+            x = (1 - kReversionPerDay) * x + sigma * daily_innovation(instrument, seed, day);
     }
 
     auto close_on = [&](int day) {
