@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace orvane::service::testing {
@@ -99,6 +100,42 @@ TEST(MarketChart, MaxIsMonthlyBackToTheListing) {
         for (const auto& p : points)
             EXPECT_GT(p["c"].get<double>(), 0);
     }
+}
+
+// Correlation of the daily changes of two 1y charts.
+double daily_correlation(MarketTestServer& server, const std::string& a, const std::string& b) {
+    auto changes = [&](const std::string& symbol) {
+        const auto points = server.get("/api/quote/" + symbol + "/chart?range=1y").body["points"];
+        std::vector<double> out;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            out.push_back(
+                std::log(points[i]["c"].get<double>() / points[i - 1]["c"].get<double>()));
+        return out;
+    };
+    const auto x = changes(a);
+    const auto y = changes(b);
+    EXPECT_EQ(x.size(), y.size());
+    const std::size_t n = std::min(x.size(), y.size());
+    double mx = 0, my = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        mx += x[i] / n;
+        my += y[i] / n;
+    }
+    double sxy = 0, sxx = 0, syy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sxy += (x[i] - mx) * (y[i] - my);
+        sxx += (x[i] - mx) * (x[i] - mx);
+        syy += (y[i] - my) * (y[i] - my);
+    }
+    return sxy / std::sqrt(sxx * syy);
+}
+
+TEST(MarketChart, StocksAndIndicesMoveTogether) {
+    MarketTestServer server;
+    EXPECT_GT(daily_correlation(server, "%5EGSPC", "SPY"), 0.6);
+    EXPECT_GT(daily_correlation(server, "%5EGSPC", "AAPL"), 0.25);
+    EXPECT_LT(daily_correlation(server, "%5EGSPC", "%5EVIX"), -0.4);
+    EXPECT_LT(std::abs(daily_correlation(server, "%5EGSPC", "EURUSD%3DX")), 0.25);
 }
 
 TEST(MarketChart, RejectsAnUnknownRange) {

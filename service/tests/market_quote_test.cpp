@@ -162,6 +162,9 @@ TEST(MarketQuote, MarketStateFollowsEachMarketsHours) {
         {kWednesdayNyOpen, "%5EFTSE", "REGULAR"},
         {kWednesdayNyPost, "%5EFTSE", "CLOSED"},
         {kWednesdayNyPost, "%5EN225", "CLOSED"},
+        // London keeps summer time: 16:00 UTC is after its close in July, before it in December.
+        {kSummerNyOpen + 8100, "%5EFTSE", "CLOSED"},
+        {kWednesdayNyOpen + 3600, "%5EFTSE", "REGULAR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " at " + std::to_string(c.now));
