@@ -30,6 +30,10 @@ Result<int> Service::bind(const std::string& host, int port) {
         return Error{ErrorCode::unavailable,
                      "cannot listen on " + host + ":" + std::to_string(port) + ": " + reason};
     }
+    if (!m_server.widen_listen_queue()) {
+        return Error{ErrorCode::unavailable,
+                     std::string("cannot size the listen queue: ") + std::strerror(errno)};
+    }
     return bound;
 }
 

@@ -5,6 +5,7 @@
 #include "core/result.h"
 #include "db/database.h"
 #include "http/list_routes.h"
+#include "http/listening_server.h"
 #include "http/routes.h"
 #include "lists/holdings.h"
 #include "lists/watchlist.h"
@@ -47,7 +48,7 @@ class Service {
     lists::Holdings m_holdings;
     ListServices m_lists;
     RouteServices m_routes;
-    httplib::Server m_server;
+    ListeningServer m_server;
     std::atomic<bool> m_run_ended = false;
 };
 
