@@ -9,7 +9,7 @@
 namespace orvane::service {
 
 class ListeningServer : public httplib::Server {
-public:
+  public:
     static constexpr int kListenBacklog = 1024;
 
     // Call after binding; listening again on a bound socket only changes its queue length.
