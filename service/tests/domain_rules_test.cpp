@@ -82,6 +82,32 @@ TEST(AccountService, ExpiredTokensAreRefused) {
     EXPECT_EQ(checked.error().code, ErrorCode::unauthorized);
 }
 
+TEST(Connection, EnforcesForeignKeysAndSyncsEveryCommit) {
+    testing::TempDir dir;
+    db::Database database(dir.path() / "settings.db");
+    auto connection = database.acquire();
+    const auto pragma = [&](const std::string& name) {
+        auto statement = connection->prepare("PRAGMA " + name);
+        EXPECT_TRUE(statement.step());
+        return statement.column_text(0);
+    };
+    EXPECT_EQ(pragma("journal_mode"), "wal");
+    EXPECT_EQ(pragma("foreign_keys"), "1");
+    EXPECT_EQ(pragma("synchronous"), "2"); // FULL
+    // A holding of an account that does not exist is refused, and the failed transaction
+    // leaves nothing behind.
+    {
+        db::Transaction transaction(*connection);
+        auto insert = connection->prepare(
+            "INSERT INTO holdings (user_id, symbol, shares, cost_basis, purchased_at, created_at) "
+            "VALUES (42, 'A', 1, 1, '2024-05-01T00:00:00Z', 0)");
+        EXPECT_THROW(insert.run(), db::StorageError);
+    }
+    auto count = connection->prepare("SELECT count(*) FROM holdings");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.column_int(0), 0);
+}
+
 TEST(Migrations, ApplyOnceAndRefuseANewerDatabase) {
     testing::TempDir dir;
     db::Connection connection(dir.path() / "m.db");
