@@ -40,7 +40,8 @@ double daily_innovation(const Instrument& instrument, std::uint64_t seed, int da
     static const std::uint64_t market_seed = seed_of("us-stock-market");
     const double own = normal(seed, kDailyStream, day);
     const double r = instrument.market_correlation;
-    if (r == 0) return own;
+    if (r == 0)
+        return own;
     return r * normal(market_seed, kDailyStream, day) + std::sqrt(1 - r * r) * own;
 }
 
@@ -56,10 +57,6 @@ double day_volume(const Instrument& instrument, int day, double log_return) {
     return std::round(instrument.average_volume *
                       std::exp(0.25 * normal(seed, kVolumeStream, day) - 0.03) *
                       (0.85 + 0.15 * surprise));
-}
-
-std::string cache_key(const Instrument& instrument, int day) {
-    return instrument.symbol + '@' + std::to_string(day);
 }
 
 double mean_of_last(const std::vector<double>& values, std::size_t count) {
@@ -129,15 +126,15 @@ std::vector<DailyBar> PriceModel::daily_bars(const Instrument& instrument, int f
 // Looks the key up in the cache, or computes the value outside the lock and stores it; a
 // full cache is emptied rather than pruned, as every value can be computed again.
 template <typename Value, typename Compute>
-std::shared_ptr<const Value> PriceModel::cached(Cache<Value>& cache, const std::string& key,
+std::shared_ptr<const Value> PriceModel::cached(Cache<Value>& cache, const CacheKey& key,
                                                 Compute compute) const {
     {
-        std::lock_guard lock(m_mutex);
+        std::shared_lock lock(m_mutex);
         if (auto found = cache.find(key); found != cache.end())
             return found->second;
     }
     std::shared_ptr<const Value> value = compute();
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (cache.size() >= kMaxCacheEntries)
         cache.clear();
     cache.emplace(key, value);
@@ -146,7 +143,7 @@ std::shared_ptr<const Value> PriceModel::cached(Cache<Value>& cache, const std::
 
 std::shared_ptr<const IntradayPath> PriceModel::intraday(const Instrument& instrument,
                                                          const Session& session) const {
-    return cached(m_paths, cache_key(instrument, session.day),
+    return cached(m_paths, CacheKey{&instrument, session.day},
                   [&] { return compute_intraday(instrument, session); });
 }
 
@@ -190,7 +187,7 @@ std::shared_ptr<const IntradayPath> PriceModel::compute_intraday(const Instrumen
 
 std::shared_ptr<const SessionContext> PriceModel::context(const Instrument& instrument,
                                                           const Session& session) const {
-    return cached(m_contexts, cache_key(instrument, session.day),
+    return cached(m_contexts, CacheKey{&instrument, session.day},
                   [&] { return compute_context(instrument, session); });
 }
 

@@ -3,13 +3,16 @@
 // closes around a long-term trend, anchored at its reference price on the anchor day; within
 // a session the price moves minute by minute on a bridge from the open to that day's close.
 // Everything is a pure function of symbol and time; the caches only save recomputation.
-// Thread-safe: the caches are guarded by one mutex.
+// Thread-safe: the caches are guarded by one reader-writer lock. Instruments are keyed by
+// address, so they must outlive the model (the reference table lives for the process).
 #include "market/instrument.h"
 #include "market/trading_hours.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,14 +77,26 @@ class PriceModel {
     std::shared_ptr<const SessionContext> compute_context(const Instrument& instrument,
                                                           const Session& session) const;
 
+    // One instrument's session.
+    struct CacheKey {
+        const Instrument* instrument;
+        int day;
+        bool operator==(const CacheKey&) const = default;
+    };
+    struct CacheKeyHash {
+        std::size_t operator()(const CacheKey& key) const {
+            return std::hash<const void*>{}(key.instrument) * 31 + std::hash<int>{}(key.day);
+        }
+    };
     template <typename Value>
-    using Cache = std::unordered_map<std::string, std::shared_ptr<const Value>>;
+    using Cache = std::unordered_map<CacheKey, std::shared_ptr<const Value>, CacheKeyHash>;
     template <typename Value, typename Compute>
-    std::shared_ptr<const Value> cached(Cache<Value>& cache, const std::string& key,
+    std::shared_ptr<const Value> cached(Cache<Value>& cache, const CacheKey& key,
                                         Compute compute) const;
 
     int m_anchor_day;
-    mutable std::mutex m_mutex;
+    // Readers share the lock: nearly every look-up finds its entry.
+    mutable std::shared_mutex m_mutex;
     mutable Cache<IntradayPath> m_paths;
     mutable Cache<SessionContext> m_contexts;
 };
