@@ -72,6 +72,7 @@ int run_shell(int argc, char** argv) {
     StartupBundle& bundle = assembled->value();
 
     try {
+        g_set_application_name(bundle.config.product_name.c_str());
         if (!gtk_init_check(&argc, &argv)) {
             throw std::runtime_error("GTK cannot be initialised (no display?)");
         }
