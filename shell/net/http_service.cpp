@@ -12,9 +12,11 @@ namespace {
 
 using nlohmann::json;
 
+bool is_count(const json& value) { return value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0); }
+
 Result<std::uint64_t> rid_of(const json& args, std::string_view op) {
     const auto it = args.find("rid");
-    if (it == args.end() || !it->is_number_unsigned()) return make_error(std::string(op) + ": 'rid' must be a resource id");
+    if (it == args.end() || !is_count(*it)) return make_error(std::string(op) + ": 'rid' must be a resource id");
     return it->get<std::uint64_t>();
 }
 
@@ -34,11 +36,11 @@ Result<HeaderList> headers_of(const json& args) {
 // Optional items the interface never sets; checked all the same.
 std::optional<Error> read_options(const json& args, RequestSpec& spec) {
     if (const auto it = args.find("maxRedirections"); it != args.end() && !it->is_null()) {
-        if (!it->is_number_unsigned()) return make_error("http.fetch: 'maxRedirections' must be a whole number");
+        if (!is_count(*it)) return make_error("http.fetch: 'maxRedirections' must be a whole number");
         spec.max_redirections = it->get<long>();
     }
     if (const auto it = args.find("connectTimeout"); it != args.end() && !it->is_null()) {
-        if (!it->is_number_unsigned()) return make_error("http.fetch: 'connectTimeout' must be milliseconds");
+        if (!is_count(*it)) return make_error("http.fetch: 'connectTimeout' must be milliseconds");
         spec.connect_timeout_ms = it->get<long>();
     }
     if (const auto it = args.find("proxy"); it != args.end() && !it->is_null()) {
@@ -70,7 +72,14 @@ class HttpService final : public Service {
         if (op == "http.fetch") return open(args, std::move(reply));
         auto rid = rid_of(args, op);
         if (!rid) return reply(rid.error());
-        if (op == "http.fetch_send") return m_worker.send(rid.value(), std::move(reply));
+        if (op == "http.fetch_send") {
+            const auto limit = args.find("inlineBody");
+            const bool given = limit != args.end() && !limit->is_null();
+            if (given && !is_count(*limit))
+                return reply(make_error("http.fetch_send: 'inlineBody' must be a byte count"));
+            const std::size_t inline_limit = given ? std::min(limit->get<std::size_t>(), kMaxChunk) : 0;
+            return m_worker.send(rid.value(), inline_limit, std::move(reply));
+        }
         if (op == "http.fetch_read_body") return m_worker.read_body(rid.value(), std::move(reply));
         if (op == "http.fetch_cancel") return m_worker.cancel(rid.value(), std::move(reply));
         if (op == "http.fetch_cancel_body") return m_worker.cancel_body(rid.value(), std::move(reply));

@@ -15,6 +15,14 @@ nlohmann::json headers_json(const HeaderList& headers) {
     return out;
 }
 
+nlohmann::json head_json(const Transfer& transfer) {
+    return {{"status", transfer.status()},
+            {"statusText", std::string(status_text(transfer.status()))},
+            {"url", transfer.final_url()},
+            {"headers", headers_json(transfer.headers())},
+            {"rid", transfer.body_rid}};
+}
+
 std::string chunk_with_flag(std::vector<std::uint8_t> bytes, std::uint8_t flag) {
     bytes.push_back(flag);
     return base64_encode(bytes);
@@ -66,7 +74,8 @@ void HttpWorker::run() {
         int running = 0;
         curl_multi_perform(m_multi.get(), &running);
         collect_finished();
-        curl_multi_poll(m_multi.get(), nullptr, 0, 1000, nullptr);
+        const auto wait = answer_heads();
+        curl_multi_poll(m_multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
 }
 
@@ -91,13 +100,41 @@ void HttpWorker::collect_finished() {
 }
 
 void HttpWorker::head_ready(Transfer& transfer) {
+    if (transfer.inline_limit > 0) {
+        m_held_heads.emplace_back(transfer.rid(), std::chrono::steady_clock::now() + kInlineWait);
+        return;
+    }
     transfer.body_rid = m_next_id++;
     m_body_to_rid[transfer.body_rid] = transfer.rid();
-    answer(transfer.send_reply, nlohmann::json{{"status", transfer.status()},
-                                               {"statusText", std::string(status_text(transfer.status()))},
-                                               {"url", transfer.final_url()},
-                                               {"headers", headers_json(transfer.headers())},
-                                               {"rid", transfer.body_rid}});
+    answer(transfer.send_reply, head_json(transfer));
+}
+
+std::chrono::milliseconds HttpWorker::answer_heads() {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    milliseconds wait(1000);
+    std::vector<std::pair<std::uint64_t, steady_clock::time_point>> still_held;
+    for (const auto& [rid, deadline] : std::exchange(m_held_heads, {})) {
+        Transfer* transfer = find(rid);
+        if (!transfer || !transfer->send_reply) continue;
+        const bool too_large = transfer->buffered() > transfer->inline_limit;
+        const bool whole = transfer->finished() && !transfer->failure() && !too_large;
+        if (whole) {
+            auto head = head_json(*transfer);
+            head["body"] = base64_encode(transfer->take(transfer->buffered()));
+            head["rid"] = nullptr;
+            answer(transfer->send_reply, std::move(head));
+            m_transfers.erase(rid);
+        } else if (transfer->finished() || too_large || now >= deadline) {
+            transfer->inline_limit = 0;
+            head_ready(*transfer);
+        } else {
+            still_held.emplace_back(rid, deadline);
+            wait = std::min(wait, duration_cast<milliseconds>(deadline - now) + milliseconds(1));
+        }
+    }
+    m_held_heads = std::move(still_held);
+    return wait;
 }
 
 void HttpWorker::body_ready(Transfer& transfer) {
@@ -162,14 +199,15 @@ void HttpWorker::open_local(std::string url, DataUrlBody body, Reply reply) {
     });
 }
 
-void HttpWorker::send(std::uint64_t rid, Reply reply) {
-    post_command([this, rid, reply = std::move(reply)]() mutable {
+void HttpWorker::send(std::uint64_t rid, std::size_t inline_limit, Reply reply) {
+    post_command([this, rid, inline_limit, reply = std::move(reply)]() mutable {
         Transfer* transfer = find(rid);
         if (!transfer || transfer->send_reply || transfer->in_multi || transfer->body_rid) {
             answer(reply, make_error("http.fetch_send: no unsent request " + std::to_string(rid)));
             return;
         }
         transfer->send_reply = std::move(reply);
+        transfer->inline_limit = inline_limit;
         if (transfer->is_local()) {
             head_ready(*transfer);
             return;

@@ -10,6 +10,7 @@
 #include "http_transfer.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -32,7 +33,10 @@ class HttpWorker final : public TransferObserver {
     void open_local(std::string url, DataUrlBody body, Reply reply);
 
     // Answers {status, statusText, url, headers, rid: body id} once the head has arrived.
-    void send(std::uint64_t rid, Reply reply);
+    // With inline_limit > 0, a body of at most that many bytes that has arrived in full
+    // by then comes along as "body" (base64) and there is no body to read: one bridge
+    // round trip instead of two or more for small answers.
+    void send(std::uint64_t rid, std::size_t inline_limit, Reply reply);
     // Answers the next chunk as base64 of its bytes and a flag byte 0, or of the byte 1
     // at the end; waits when nothing has arrived yet.
     void read_body(std::uint64_t body_rid, Reply reply);
@@ -48,6 +52,9 @@ class HttpWorker final : public TransferObserver {
     void head_ready(Transfer& transfer) override;
     void body_ready(Transfer& transfer) override;
     void serve_read(Transfer& transfer);
+    // Answers the held heads whose body is complete or too large, or whose time is up;
+    // returns how long the next one may still wait.
+    std::chrono::milliseconds answer_heads();
     void drop(std::uint64_t rid, const std::string& reason);
     Transfer* find(std::uint64_t rid);
     Transfer* find_body(std::uint64_t body_rid);
@@ -64,9 +71,14 @@ class HttpWorker final : public TransferObserver {
     // Worker thread only.
     std::map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
     std::map<std::uint64_t, std::uint64_t> m_body_to_rid;
+    // Heads held back for a body that may ride along, with the time they are answered anyway.
+    std::vector<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> m_held_heads;
 
     std::thread m_thread; // last: starts after everything above exists
 };
+
+// How long a head waits for the rest of a small body before it is answered without it.
+inline constexpr std::chrono::milliseconds kInlineWait{5};
 
 // The largest chunk one read answers: big enough to amortise the bridge's per-call cost.
 inline constexpr std::size_t kMaxChunk = 4u << 20;

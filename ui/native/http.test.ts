@@ -57,7 +57,7 @@ describe('nativeFetch', () => {
       ['authorization', 'Bearer t'],
     ]);
     expect(new TextDecoder().decode(base64ToBytes(open.args.data as string))).toBe('{"email":"é"}');
-    expect(calls[1]).toEqual({ op: 'http.fetch_send', args: { rid: 7 } });
+    expect(calls[1]).toEqual({ op: 'http.fetch_send', args: { rid: 7, inlineBody: 256 * 1024 } });
   });
 
   it('sends no body as null and byte bodies unchanged', async () => {
@@ -84,6 +84,13 @@ describe('nativeFetch', () => {
     expect(Array.from(await response.bytes())).toEqual([104, 105, 33]); // read once, kept
     expect(calls.filter((c) => c.op === 'http.fetch_read_body')).toHaveLength(4);
     expect(calls.every((c) => c.op !== 'http.fetch_read_body' || c.args.rid === 8)).toBe(true);
+  });
+
+  it('takes a body that came along with the head without reading', async () => {
+    const calls = fakeShell({ head: { rid: null, body: bytesToBase64(new TextEncoder().encode('{"a":1}')) } });
+    const response = await nativeFetch('http://localhost:3000/x');
+    expect(await response.text()).toBe('{"a":1}');
+    expect(calls.map((c) => c.op)).toEqual(['http.fetch', 'http.fetch_send']);
   });
 
   it('turns a refusal into a failure that carries text only', async () => {

@@ -35,10 +35,14 @@ interface SentHead {
   statusText: string;
   url: string;
   headers: [string, string][];
-  rid: number;
+  /** The body's id; null when the whole body came along in `body`. */
+  rid: number | null;
+  body?: string;
 }
 
 const CANCELLED = 'Request cancelled';
+/** A body up to this size that has fully arrived with the head comes in the same answer. */
+const INLINE_BODY_LIMIT = 256 * 1024;
 const END_OF_BODY = 1;
 
 function textOf(error: unknown): string {
@@ -120,14 +124,20 @@ export async function nativeFetch(url: string, init: NativeRequestInit = {}): Pr
   init.signal?.addEventListener('abort', onAbort, { once: true });
   let head: SentHead;
   try {
-    head = await call<SentHead>('http.fetch_send', { rid });
+    head = await call<SentHead>('http.fetch_send', { rid, inlineBody: INLINE_BODY_LIMIT });
   } finally {
     init.signal?.removeEventListener('abort', onAbort);
   }
-  checkSignal(init.signal, 'http.fetch_cancel_body', head.rid);
-
+  const bodyRid = head.rid;
   let bodyRead: Promise<Uint8Array> | undefined;
-  const bytes = () => (bodyRead ??= readBody(head.rid, init.signal));
+  if (typeof head.body === 'string') {
+    bodyRead = Promise.resolve(base64ToBytes(head.body));
+  } else if (bodyRid === null) {
+    throw new NativeHttpError('the shell sent a response without a body');
+  } else {
+    checkSignal(init.signal, 'http.fetch_cancel_body', bodyRid);
+  }
+  const bytes = () => (bodyRead ??= readBody(bodyRid!, init.signal));
   return {
     status: head.status,
     statusText: head.statusText,

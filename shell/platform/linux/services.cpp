@@ -27,7 +27,6 @@ template <typename Make> void register_one(ServiceRegistry& registry, const char
 
 void register_services(ServiceRegistry& registry, const ShellConfig& config,
                        Dispatcher& dispatcher) {
-    (void)config;
     register_one(registry, "URL opener", [&] {
         return std::make_unique<UrlOpenerService>(launch_with_default_handler, dispatcher);
     });

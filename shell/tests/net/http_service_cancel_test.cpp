@@ -84,6 +84,18 @@ TEST_F(CancelTest, CancellingTheBodyAnswersAWaitingRead) {
     EXPECT_EQ(waiting->error().message, "Response body cancelled");
 }
 
+TEST_F(CancelTest, AStreamingBodyDoesNotHoldBackTheHead) {
+    auto rid = client().call("http.fetch", {{"method", "GET"}, {"url", url("/stall")}});
+    ASSERT_TRUE(rid.ok());
+    auto head = client().call("http.fetch_send", {{"rid", rid.value()}, {"inlineBody", 1 << 20}});
+    ASSERT_TRUE(head.ok()) << head.error().message;
+    EXPECT_FALSE(head.value().contains("body"));
+    auto first = client().read_chunk(head.value()["rid"]);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.value(), std::optional<std::string>("first"));
+    EXPECT_TRUE(client().call("http.fetch_cancel_body", {{"rid", head.value()["rid"]}}).ok());
+}
+
 TEST_F(CancelTest, CancellingARequestAnswersItsSend) {
     auto rid = client().call("http.fetch", {{"method", "GET"}, {"url", url("/late")}});
     ASSERT_TRUE(rid.ok());

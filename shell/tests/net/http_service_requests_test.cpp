@@ -246,6 +246,37 @@ TEST_F(RequestsTest, AnswersWithoutBodyAndPhrases) {
     }
 }
 
+TEST_F(RequestsTest, SmallCompleteBodiesRideAlongWithTheHeadWhenAsked) {
+    const auto send_inline = [&](const std::string& target, std::size_t limit) {
+        auto rid = client().call("http.fetch", {{"method", "GET"}, {"url", target}});
+        EXPECT_TRUE(rid.ok());
+        return client().call("http.fetch_send", {{"rid", rid.value()}, {"inlineBody", limit}});
+    };
+    auto small = send_inline(url("/bytes/1000"), 1 << 20);
+    ASSERT_TRUE(small.ok()) << small.error().message;
+    ASSERT_TRUE(small.value().contains("body"));
+    EXPECT_TRUE(small.value()["rid"].is_null());
+    const auto bytes = base64_decode(small.value()["body"].get<std::string>()).value();
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == pattern_bytes(1000));
+
+    auto data_url = send_inline("data:,hi", 100);
+    ASSERT_TRUE(data_url.ok());
+    EXPECT_EQ(data_url.value()["body"], b64("hi"));
+
+    // Larger than the limit: the body is read as usual.
+    auto large = send_inline(url("/bytes/" + std::to_string(3u << 20)), 1 << 20);
+    ASSERT_TRUE(large.ok());
+    EXPECT_FALSE(large.value().contains("body"));
+    std::size_t total = 0;
+    while (true) {
+        auto chunk = client().read_chunk(large.value()["rid"]);
+        ASSERT_TRUE(chunk.ok()) << chunk.error().message;
+        if (!chunk.value()) break;
+        total += chunk.value()->size();
+    }
+    EXPECT_EQ(total, 3u << 20);
+}
+
 TEST_F(RequestsTest, ConcurrentRequestsAnswerEachItsOwnCall) {
     constexpr int kCount = 24;
     std::vector<std::optional<Result<json>>> heads(kCount);

@@ -2,6 +2,16 @@
 // second pattern), listening on 127.0.0.1 only. Records what it was asked.
 import { createServer } from 'node:http';
 
+const patterned = new Map();
+function patternBytes(n) {
+  if (!patterned.has(n)) {
+    const data = Buffer.alloc(n);
+    for (let i = 0; i < n; i++) data[i] = (i * 31) & 255;
+    patterned.set(n, data);
+  }
+  return patterned.get(n);
+}
+
 export async function startLocalService(port = 3000) {
   const seen = [];
   const server = createServer((req, res) => {
@@ -10,7 +20,7 @@ export async function startLocalService(port = 3000) {
     req.on('data', (c) => chunks.push(c));
     req.on('end', () => {
       const body = Buffer.concat(chunks);
-      seen.push({ method: req.method, path: url.pathname, headers: req.headers, body: body.toString() });
+      if (seen.length < 1000) seen.push({ method: req.method, path: url.pathname, headers: req.headers, body: body.toString() });
       // The web view's own fetch (benchmarks) comes from the shell's origin.
       res.setHeader('access-control-allow-origin', '*');
       const bytes = url.pathname.match(/^\/bytes\/(\d+)$/);
@@ -23,8 +33,7 @@ export async function startLocalService(port = 3000) {
         res.end(JSON.stringify({ symbol: 'NVDA', regularMarketPrice: 123.45 }));
       } else if (bytes) {
         const n = Number(bytes[1]);
-        const data = Buffer.alloc(n);
-        for (let i = 0; i < n; i++) data[i] = (i * 31) & 255;
+        const data = patternBytes(n);
         res.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': n });
         res.end(data);
       } else if (redirect) {
