@@ -8,6 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { startSession } from '../../tests/e2e/lib/webdriver.mjs';
 import { startLocalService } from '../../tests/e2e/http/local-service.mjs';
+import { pageCall } from '../../tests/e2e/http/page-bridge.mjs';
 
 const binary = resolve(process.argv[2] ?? 'build/shell/orvane');
 const ROUNDS = { json: 50, mib1: 20, mib8: 10 };
@@ -17,16 +18,7 @@ const ROUNDS = { json: 50, mib1: 20, mib8: 10 };
 const measureScript = `
   const [path, rounds, done] = arguments;
   const url = 'http://localhost:3000' + path;
-  const call = (op, args) => new Promise((resolve, reject) => {
-    const id = 'b' + Math.random();
-    window.addEventListener('orvane-bridge-reply', function onReply(event) {
-      const reply = JSON.parse(event.detail);
-      if (reply.id !== id) return;
-      window.removeEventListener('orvane-bridge-reply', onReply);
-      reply.ok ? resolve(reply.value) : reject(new Error(reply.error));
-    });
-    window.dispatchEvent(new CustomEvent('orvane-bridge-call', { detail: JSON.stringify({ id, op, args }) }));
-  });
+  ${pageCall}
   const decode = typeof Uint8Array.fromBase64 === 'function'
     ? (t) => Uint8Array.fromBase64(t)
     : (t) => { const b = atob(t); const u = new Uint8Array(b.length); for (let i = 0; i < b.length; i++) u[i] = b.charCodeAt(i); return u; };

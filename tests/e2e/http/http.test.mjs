@@ -4,6 +4,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openShell } from '../lib/shell.mjs';
 import { startLocalService } from './local-service.mjs';
+import { pageCall } from './page-bridge.mjs';
 
 let s;
 let service;
@@ -11,16 +12,7 @@ let service;
 // Runs one whole request in the page as ui/native/http.ts does: open, send, read chunks.
 const fetchScript = `
   const [request, done] = arguments;
-  const call = (op, args) => new Promise((resolve, reject) => {
-    const id = 'e2e-' + Math.random();
-    window.addEventListener('orvane-bridge-reply', function onReply(event) {
-      const reply = JSON.parse(event.detail);
-      if (reply.id !== id) return;
-      window.removeEventListener('orvane-bridge-reply', onReply);
-      reply.ok ? resolve(reply.value) : reject(new Error(reply.error));
-    });
-    window.dispatchEvent(new CustomEvent('orvane-bridge-call', { detail: JSON.stringify({ id, op, args }) }));
-  });
+  ${pageCall}
   (async () => {
     const rid = await call('http.fetch', { method: 'GET', headers: [], data: null, ...request });
     const head = await call('http.fetch_send', { rid });
@@ -110,10 +102,8 @@ test('a cookie set by a response is sent back by the shell', async () => {
 test('the credential store keeps the token in the session keyring', async () => {
   const call = (op, args) =>
     s.executeAsync(
-      `const [op, args, done] = arguments; const id = 'k' + Math.random();
-       addEventListener('orvane-bridge-reply', function f(e) { const r = JSON.parse(e.detail);
-         if (r.id !== id) return; removeEventListener('orvane-bridge-reply', f); done(r); });
-       dispatchEvent(new CustomEvent('orvane-bridge-call', { detail: JSON.stringify({ id, op, args }) }));`,
+      `const [op, args, done] = arguments; ${pageCall}
+       call(op, args).then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: e.message }));`,
       [op, args],
     );
   const name = 'orvane-app-desktop:token';
