@@ -29,7 +29,8 @@ const char* kName = "orvane-app-desktop:token";
 class SecretServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "run inside scripts/desktop-session";
+        // Only the hermetic session's keyring: never touch the keyring of a real desktop.
+        if (!std::getenv("ORVANE_SESSION_DIR")) GTEST_SKIP() << "run inside scripts/desktop-session";
     }
     std::unique_ptr<Service> m_service = make_secret_service();
 };
