@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& o
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
+        // A test program that crashes must not leave its servers running.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
             dup2(fd, STDOUT_FILENO);
