@@ -196,6 +196,21 @@ TEST(MarketQuote, PricesDependOnlyOnSymbolAndTime) {
     EXPECT_EQ(first.get("/api/quote/AAPL").body["quote"], weekend);
 }
 
+TEST(MarketQuote, ABatchAnswerIsReusedOnlyWithinItsMinute) {
+    MarketTestServer server(kWednesdayNyOpen);
+    const std::string path = "/api/quote/batch?symbols=AAPL,BTC-USD";
+    const auto first = server.get(path).body;
+    server.set_now(kWednesdayNyOpen + 59);
+    EXPECT_EQ(server.get(path).body, first);
+    server.set_now(kWednesdayNyOpen + 60);
+    const auto next = server.get(path).body;
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(next["quotes"][i]["regularMarketTime"].get<std::int64_t>(),
+                  first["quotes"][i]["regularMarketTime"].get<std::int64_t>() + 60);
+    // The same list with other spelling is its own answer.
+    EXPECT_EQ(server.get("/api/quote/batch?symbols=aapl").body["quotes"][0]["symbol"], "aapl");
+}
+
 TEST(MarketQuote, ThePreviousSessionsCloseIsTheNextOnesPreviousClose) {
     MarketTestServer server(kWednesdayNyPost);
     const auto wednesday = server.get("/api/quote/MSFT").body["quote"];

@@ -5,9 +5,13 @@
 #include "market/symbol_rules.h"
 
 #include <charconv>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane::service {
@@ -18,6 +22,7 @@ constexpr std::size_t kMaxSearchLength = 100;
 constexpr std::size_t kMaxNewsQueryLength = 100;
 constexpr int kMaxMoverCount = 100;
 constexpr int kMaxNewsLimit = 100;
+constexpr std::size_t kMaxCachedBatches = 64;
 
 std::string param_or(const httplib::Request& req, const char* name, std::string fallback) {
     return req.has_param(name) ? req.get_param_value(name) : std::move(fallback);
@@ -62,15 +67,51 @@ void reply_unknown_symbol(httplib::Response& res, const std::string& symbol) {
     reply_error(res, 404, "Unknown symbol: " + symbol);
 }
 
-void get_batch(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
+// Rendered batch answers by symbol list, valid for one quotes version of the source: every
+// dashboard asks for the same list every 30 seconds.
+class BatchCache {
+  public:
+    std::optional<std::string> find(const std::string& list, std::int64_t version) const {
+        std::shared_lock lock(m_mutex);
+        const auto found = m_bodies.find(list);
+        if (found == m_bodies.end() || found->second.version != version)
+            return std::nullopt;
+        return found->second.body;
+    }
+    void store(const std::string& list, std::int64_t version, const std::string& body) {
+        std::unique_lock lock(m_mutex);
+        if (m_bodies.size() >= kMaxCachedBatches && !m_bodies.contains(list))
+            m_bodies.clear();
+        m_bodies[list] = {version, body};
+    }
+
+  private:
+    struct Entry {
+        std::int64_t version = 0;
+        std::string body;
+    };
+    mutable std::shared_mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_bodies;
+};
+
+void get_batch(market::MarketSource& source, BatchCache& cache, const httplib::Request& req,
+               httplib::Response& res) {
     if (!req.has_param("symbols"))
         return reply_error(res, 400, "Missing symbols");
-    const auto symbols = split_symbols(req.get_param_value("symbols"));
+    const std::string list = req.get_param_value("symbols");
+    const std::int64_t version = source.quotes_version();
+    if (auto body = cache.find(list, version)) {
+        res.status = 200;
+        res.set_content(std::move(*body), "application/json");
+        return;
+    }
+    const auto symbols = split_symbols(list);
     if (symbols.size() > kMaxBatchSymbols)
         return reply_error(res, 400, "Too many symbols");
+    std::string body = "{\"quotes\":" + market::quotes_json_text(source.quotes(symbols)) + "}";
+    cache.store(list, version, body);
     res.status = 200;
-    res.set_content("{\"quotes\":" + market::quotes_json_text(source.quotes(symbols)) + "}",
-                    "application/json");
+    res.set_content(std::move(body), "application/json");
 }
 
 void get_quote(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
@@ -152,7 +193,11 @@ void register_market_routes(httplib::Server& server, market::MarketSource& sourc
         };
     };
     // httplib tries patterns in the order they are registered: batch before {symbol}.
-    server.Get("/api/quote/batch", route(get_batch));
+    auto cache = std::make_shared<BatchCache>();
+    server.Get("/api/quote/batch",
+               [&source, cache](const httplib::Request& req, httplib::Response& res) {
+                   get_batch(source, *cache, req, res);
+               });
     server.Get(R"(/api/quote/([^/]+)/chart)", route(get_chart));
     server.Get(R"(/api/quote/([^/]+)/summary)", route(get_summary));
     server.Get(R"(/api/quote/([^/]+))", route(get_quote));

@@ -1,5 +1,6 @@
 // The offline demo market: the reference instruments, their simulated prices and the
 // newswire written from them, read at the moment the clock gives.
+#include "market/calendar.h"
 #include "market/chart_builder.h"
 #include "market/market_source.h"
 #include "market/news_desk.h"
@@ -35,6 +36,9 @@ class DemoMarket final : public MarketSource {
                 out.push_back(build_quote(m_model, *instrument, now, symbol));
         return out;
     }
+
+    // Prices move once a minute and every session opens and closes on a whole minute.
+    std::int64_t quotes_version() const override { return floor_div(m_clock(), 60); }
 
     std::optional<std::vector<ChartPoint>> chart(std::string_view symbol,
                                                  ChartRange range) const override {

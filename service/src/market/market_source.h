@@ -25,6 +25,9 @@ class MarketSource {
     virtual std::optional<Quote> quote(std::string_view symbol) const = 0;
     // Unknown symbols are left out; each quote keeps the symbol text it was asked for.
     virtual std::vector<Quote> quotes(std::span<const std::string> symbols) const = 0;
+    // Every quote stays the same while this value does, so an answer built from quotes may be
+    // reused until it changes.
+    virtual std::int64_t quotes_version() const = 0;
     // Ascending in t, one point per time; nullopt when the symbol is unknown.
     virtual std::optional<std::vector<ChartPoint>> chart(std::string_view symbol,
                                                          ChartRange range) const = 0;
