@@ -47,6 +47,10 @@ class RequestsTest : public HttpServiceTest {
     }};
     LoopbackServer m_server{[this](httplib::Server& s) {
         s.Get("/echo", echo);
+        s.Get("/gzipped", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string("\x1f\x8b\x08\x00raw", 8), "application/json");
+        });
         s.Get("/seen-encoding", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.has_header("Accept-Encoding") ? req.get_header_value("Accept-Encoding") : "absent", "text/plain");
         });
@@ -138,6 +142,13 @@ TEST_F(RequestsTest, RangeRequestAsksForIdentity) {
     auto plain = client().fetch({{"url", url("/seen-encoding")}});
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(plain.value().body, "absent");
+}
+
+TEST_F(RequestsTest, BodiesPassAsTheServerSentThem) {
+    auto r = client().fetch({{"url", url("/gzipped")}});
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r.value().header("content-encoding"), "gzip");
+    EXPECT_EQ(r.value().body, std::string("\x1f\x8b\x08\x00raw", 8));
 }
 
 TEST_F(RequestsTest, TenRedirectsAreFollowedTheEleventhFails) {
