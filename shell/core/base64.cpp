@@ -10,14 +10,17 @@ constexpr std::string_view kAlphabet =
 
 constexpr std::array<int, 256> make_reverse() {
     std::array<int, 256> table{};
-    for (auto& v : table) v = -1;
+    for (auto& v : table)
+        v = -1;
     for (std::size_t i = 0; i < kAlphabet.size(); ++i)
         table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
     return table;
 }
 constexpr auto kReverse = make_reverse();
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 } // namespace
 
@@ -35,7 +38,8 @@ std::string base64_encode(const std::uint8_t* data, std::size_t size) {
     }
     if (const std::size_t rest = size - i; rest > 0) {
         std::uint32_t n = data[i] << 16;
-        if (rest == 2) n |= data[i + 1] << 8;
+        if (rest == 2)
+            n |= data[i + 1] << 8;
         p[0] = kAlphabet[(n >> 18) & 63];
         p[1] = kAlphabet[(n >> 12) & 63];
         p[2] = rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
@@ -52,17 +56,21 @@ Result<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
     int pad = 0;
     std::size_t symbols = 0;
     for (char c : text) {
-        if (is_space(c)) continue;
+        if (is_space(c))
+            continue;
         ++symbols;
         if (c == '=') {
             // Padding only at the end of the last group, at most two.
-            if (filled < 2) return make_error("base64 text has misplaced padding");
+            if (filled < 2)
+                return make_error("base64 text has misplaced padding");
             ++pad;
             group <<= 6;
         } else {
-            if (pad > 0) return make_error("base64 text has misplaced padding");
+            if (pad > 0)
+                return make_error("base64 text has misplaced padding");
             const int v = kReverse[static_cast<unsigned char>(c)];
-            if (v < 0) return make_error("base64 text has a character outside the alphabet");
+            if (v < 0)
+                return make_error("base64 text has a character outside the alphabet");
             group = (group << 6) | static_cast<std::uint32_t>(v);
         }
         if (++filled == 4) {
@@ -73,7 +81,8 @@ Result<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
             filled = 0;
         }
     }
-    if (symbols % 4 != 0) return make_error("base64 text has a length that is not a multiple of 4");
+    if (symbols % 4 != 0)
+        return make_error("base64 text has a length that is not a multiple of 4");
     if (pad > 0) {
         // The last group was written in full; drop its padded bytes.
         p -= pad;

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -20,31 +20,43 @@ std::vector<std::string_view> split_tabs(std::string_view line) {
     std::size_t start = 0;
     while (true) {
         const auto tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
-        if (tab == std::string_view::npos) return fields;
+        fields.push_back(
+            line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+        if (tab == std::string_view::npos)
+            return fields;
         start = tab + 1;
     }
 }
 
-bool is_flag(std::string_view s) { return s == "TRUE" || s == "FALSE"; }
+bool is_flag(std::string_view s) {
+    return s == "TRUE" || s == "FALSE";
+}
 
 bool is_cookie_line(std::string_view line) {
-    if (line.substr(0, kHttpOnlyPrefix.size()) == kHttpOnlyPrefix) line.remove_prefix(kHttpOnlyPrefix.size());
+    if (line.substr(0, kHttpOnlyPrefix.size()) == kHttpOnlyPrefix)
+        line.remove_prefix(kHttpOnlyPrefix.size());
     const auto f = split_tabs(line);
-    if (f.size() != 7) return false;
-    if (f[0].empty() || !is_flag(f[1]) || f[2].empty() || f[2].front() != '/' || !is_flag(f[3])) return false;
-    if (f[4].empty() || f[4].find_first_not_of("0123456789") != std::string_view::npos) return false;
+    if (f.size() != 7)
+        return false;
+    if (f[0].empty() || !is_flag(f[1]) || f[2].empty() || f[2].front() != '/' || !is_flag(f[3]))
+        return false;
+    if (f[4].empty() || f[4].find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
     return !f[5].empty();
 }
 
-std::string errno_text() { return std::strerror(errno); }
+std::string errno_text() {
+    return std::strerror(errno);
+}
 
 // Writes all of data to fd; false on any error.
 bool write_all(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
@@ -57,26 +69,35 @@ Result<std::vector<std::string>> parse_cookie_file(std::string_view content) {
     std::size_t start = 0;
     while (start < content.size()) {
         auto end = content.find('\n', start);
-        if (end == std::string_view::npos) end = content.size();
+        if (end == std::string_view::npos)
+            end = content.size();
         std::string_view line = content.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        const bool comment = line.front() == '#' && line.substr(0, kHttpOnlyPrefix.size()) != kHttpOnlyPrefix;
-        if (comment) continue;
-        if (!is_cookie_line(line)) return make_error("not a cookie line");
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        const bool comment =
+            line.front() == '#' && line.substr(0, kHttpOnlyPrefix.size()) != kHttpOnlyPrefix;
+        if (comment)
+            continue;
+        if (!is_cookie_line(line))
+            return make_error("not a cookie line");
         lines.emplace_back(line);
     }
     return lines;
 }
 
-std::vector<std::string> unexpired_cookie_lines(const std::vector<std::string>& lines, long long now) {
+std::vector<std::string> unexpired_cookie_lines(const std::vector<std::string>& lines,
+                                                long long now) {
     std::vector<std::string> out;
     for (const auto& line : lines) {
         const auto fields = split_tabs(line);
-        if (fields.size() != 7) continue;
+        if (fields.size() != 7)
+            continue;
         const long long expiry = std::atoll(std::string(fields[4]).c_str());
-        if (expiry == 0 || expiry > now) out.push_back(line);
+        if (expiry == 0 || expiry > now)
+            out.push_back(line);
     }
     return out;
 }
@@ -84,7 +105,8 @@ std::vector<std::string> unexpired_cookie_lines(const std::vector<std::string>& 
 std::string format_cookie_file(const std::vector<std::string>& lines) {
     std::string out(kHeader);
     out += "\n";
-    for (const auto& line : lines) out += line + "\n";
+    for (const auto& line : lines)
+        out += line + "\n";
     return out;
 }
 
@@ -93,32 +115,43 @@ CookieFile::CookieFile(std::filesystem::path path) : m_path(std::move(path)) {
     const auto folder = m_path.parent_path();
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, ec);
-        if (ec) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + ec.message());
+        if (ec)
+            throw std::runtime_error("cannot create the folder " + folder.string() + ": " +
+                                     ec.message());
         ::chmod(folder.c_str(), 0700);
     }
     const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot open the cookie file " + m_path.string() + ": " + errno_text());
+    if (fd < 0)
+        throw std::runtime_error("cannot open the cookie file " + m_path.string() + ": " +
+                                 errno_text());
 
     std::string content;
     char buffer[16384];
     bool readable = true;
     while (true) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readable = false;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readable = false;
+        if (n <= 0)
+            break;
         content.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (!readable) return;
-    if (auto parsed = parse_cookie_file(content)) m_initial = std::move(parsed.value());
+    if (!readable)
+        return;
+    if (auto parsed = parse_cookie_file(content))
+        m_initial = std::move(parsed.value());
 }
 
 std::optional<Error> CookieFile::save(const std::vector<std::string>& lines) const {
-    const std::string content = format_cookie_file(unexpired_cookie_lines(lines, std::time(nullptr)));
+    const std::string content =
+        format_cookie_file(unexpired_cookie_lines(lines, std::time(nullptr)));
     std::string temp = m_path.string() + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return make_error("cannot create a temporary cookie file: " + errno_text());
+    if (fd < 0)
+        return make_error("cannot create a temporary cookie file: " + errno_text());
     ::fchmod(fd, 0600);
     const bool written = write_all(fd, content) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;

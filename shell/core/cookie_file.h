@@ -19,7 +19,8 @@ std::string format_cookie_file(const std::vector<std::string>& lines);
 
 // The lines whose cookie has not expired by now (seconds since 1970); session cookies
 // (expiry 0) stay.
-std::vector<std::string> unexpired_cookie_lines(const std::vector<std::string>& lines, long long now);
+std::vector<std::string> unexpired_cookie_lines(const std::vector<std::string>& lines,
+                                                long long now);
 
 // Thread rule: save() may be called from any thread; callers serialise saves themselves.
 class CookieFile {

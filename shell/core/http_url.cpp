@@ -7,14 +7,21 @@
 namespace orvane {
 namespace {
 
-bool is_c0_or_space(unsigned char c) { return c <= 0x20; }
+bool is_c0_or_space(unsigned char c) {
+    return c <= 0x20;
+}
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -59,13 +66,15 @@ constexpr std::string_view kFragmentSet = "\"<>`";
 constexpr std::string_view kUserinfoSet = "\"#<>?`{}/:;=@[\\]^|";
 
 bool is_forbidden_domain_char(unsigned char c) {
-    if (c <= 0x20 || c == 0x7F) return true;
+    if (c <= 0x20 || c == 0x7F)
+        return true;
     return std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // One IPv4 part: decimal, 0x-hexadecimal or 0-octal.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view part) {
-    if (part.empty()) return std::nullopt;
+    if (part.empty())
+        return std::nullopt;
     int radix = 10;
     if (part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
         radix = 16;
@@ -74,13 +83,16 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view part) {
         radix = 8;
         part.remove_prefix(1);
     }
-    if (part.empty()) return 0;
+    if (part.empty())
+        return 0;
     std::uint64_t value = 0;
     for (char c : part) {
         const int digit = hex_value(c);
-        if (digit < 0 || digit >= radix) return std::nullopt;
+        if (digit < 0 || digit >= radix)
+            return std::nullopt;
         value = value * radix + digit;
-        if (value > 0xFFFFFFFFull * 256) return value; // large enough to fail the range check
+        if (value > 0xFFFFFFFFull * 256)
+            return value; // large enough to fail the range check
     }
     return value;
 }
@@ -91,16 +103,19 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
     while (true) {
         const auto at = text.find(sep, start);
         parts.push_back(text.substr(start, at == std::string_view::npos ? text.npos : at - start));
-        if (at == std::string_view::npos) return parts;
+        if (at == std::string_view::npos)
+            return parts;
         start = at + 1;
     }
 }
 
 bool ends_in_number(std::string_view host) {
     auto parts = split(host, '.');
-    if (parts.back().empty() && parts.size() > 1) parts.pop_back();
+    if (parts.back().empty() && parts.size() > 1)
+        parts.pop_back();
     const auto last = parts.back();
-    if (!last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!last.empty() &&
+        std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return true;
     return parse_ipv4_number(last).has_value() && last.size() >= 2 && last[0] == '0' &&
            (last[1] == 'x' || last[1] == 'X');
@@ -108,30 +123,39 @@ bool ends_in_number(std::string_view host) {
 
 Result<std::string> parse_ipv4(std::string_view host) {
     auto parts = split(host, '.');
-    if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-    if (parts.size() > 4) return make_error("invalid IPv4 address");
+    if (parts.back().empty() && parts.size() > 1)
+        parts.pop_back();
+    if (parts.size() > 4)
+        return make_error("invalid IPv4 address");
     std::vector<std::uint64_t> numbers;
     for (auto part : parts) {
         auto n = parse_ipv4_number(part);
-        if (!n) return make_error("invalid IPv4 address");
+        if (!n)
+            return make_error("invalid IPv4 address");
         numbers.push_back(*n);
     }
     for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
-        if (numbers[i] > 255) return make_error("invalid IPv4 address");
+        if (numbers[i] > 255)
+            return make_error("invalid IPv4 address");
     std::uint64_t address = numbers.back();
-    if (address >= (1ull << (8 * (5 - numbers.size())))) return make_error("invalid IPv4 address");
-    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
-    return std::to_string((address >> 24) & 255) + "." + std::to_string((address >> 16) & 255) + "." +
-           std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
+    if (address >= (1ull << (8 * (5 - numbers.size()))))
+        return make_error("invalid IPv4 address");
+    for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+        address += numbers[i] << (8 * (3 - i));
+    return std::to_string((address >> 24) & 255) + "." + std::to_string((address >> 16) & 255) +
+           "." + std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
 }
 
 Result<std::string> parse_host(std::string_view raw) {
-    if (raw.empty()) return make_error("empty host");
+    if (raw.empty())
+        return make_error("empty host");
     if (raw.front() == '[') {
-        if (raw.back() != ']' || raw.size() < 3) return make_error("invalid IPv6 address");
+        if (raw.back() != ']' || raw.size() < 3)
+            return make_error("invalid IPv6 address");
         std::string out = "[";
         for (char c : raw.substr(1, raw.size() - 2)) {
-            if (hex_value(c) < 0 && c != ':' && c != '.') return make_error("invalid IPv6 address");
+            if (hex_value(c) < 0 && c != ':' && c != '.')
+                return make_error("invalid IPv6 address");
             out += lower(c);
         }
         return out + "]";
@@ -140,33 +164,43 @@ Result<std::string> parse_host(std::string_view raw) {
     for (char& c : host) {
         const auto u = static_cast<unsigned char>(c);
         // International names would need IDNA mapping; no allowed host needs one.
-        if (u >= 0x80) return make_error("non-ASCII host names are not supported");
-        if (is_forbidden_domain_char(u)) return make_error("invalid character in host");
+        if (u >= 0x80)
+            return make_error("non-ASCII host names are not supported");
+        if (is_forbidden_domain_char(u))
+            return make_error("invalid character in host");
         c = lower(c);
     }
-    if (host.empty()) return make_error("empty host");
-    if (ends_in_number(host)) return parse_ipv4(host);
+    if (host.empty())
+        return make_error("empty host");
+    if (ends_in_number(host))
+        return parse_ipv4(host);
     return host;
 }
 
-std::uint16_t default_port(std::string_view scheme) { return scheme == "https" ? 443 : 80; }
+std::uint16_t default_port(std::string_view scheme) {
+    return scheme == "https" ? 443 : 80;
+}
 
 } // namespace
 
 std::string strip_url_text(std::string_view text) {
     std::size_t begin = 0, end = text.size();
-    while (begin < end && is_c0_or_space(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && is_c0_or_space(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (begin < end && is_c0_or_space(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && is_c0_or_space(static_cast<unsigned char>(text[end - 1])))
+        --end;
     std::string out;
     for (char c : text.substr(begin, end - begin))
-        if (c != '\t' && c != '\n' && c != '\r') out += c;
+        if (c != '\t' && c != '\n' && c != '\r')
+            out += c;
     return out;
 }
 
 Result<std::string> url_scheme(std::string_view text) {
     const std::string url = strip_url_text(text);
     const auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+    if (colon == std::string::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(url[0])))
         return make_error("not an absolute URL: " + url);
     std::string scheme;
     for (char c : std::string_view(url).substr(0, colon)) {
@@ -179,20 +213,25 @@ Result<std::string> url_scheme(std::string_view text) {
 
 Result<HttpUrl> parse_http_url(std::string_view text) {
     auto scheme = url_scheme(text);
-    if (!scheme) return scheme.error();
+    if (!scheme)
+        return scheme.error();
     if (scheme.value() != "http" && scheme.value() != "https")
         return make_error("not an http or https URL: " + std::string(text));
     const std::string url = strip_url_text(text);
-    const auto invalid = [&](const std::string& why) { return make_error("invalid URL (" + why + "): " + url); };
+    const auto invalid = [&](const std::string& why) {
+        return make_error("invalid URL (" + why + "): " + url);
+    };
 
     HttpUrl out;
     out.scheme = scheme.value();
     std::string_view rest = std::string_view(url).substr(out.scheme.size() + 1);
-    while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) rest.remove_prefix(1);
+    while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\'))
+        rest.remove_prefix(1);
 
     const auto authority_end = rest.find_first_of("/\\?#");
     std::string_view authority = rest.substr(0, authority_end);
-    rest = authority_end == std::string_view::npos ? std::string_view{} : rest.substr(authority_end);
+    rest =
+        authority_end == std::string_view::npos ? std::string_view{} : rest.substr(authority_end);
 
     if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
         const std::string_view userinfo = authority.substr(0, at);
@@ -214,17 +253,21 @@ Result<HttpUrl> parse_http_url(std::string_view text) {
         has_port = true;
     }
     auto host = parse_host(host_text);
-    if (!host) return invalid(host.error().message);
+    if (!host)
+        return invalid(host.error().message);
     out.host = host.value();
 
     if (has_port && !port_text.empty()) {
         std::uint32_t port = 0;
         for (char c : port_text) {
-            if (c < '0' || c > '9') return invalid("bad port");
+            if (c < '0' || c > '9')
+                return invalid("bad port");
             port = port * 10 + static_cast<std::uint32_t>(c - '0');
-            if (port > 65535) return invalid("port out of range");
+            if (port > 65535)
+                return invalid("port out of range");
         }
-        if (port != default_port(out.scheme)) out.port = static_cast<std::uint16_t>(port);
+        if (port != default_port(out.scheme))
+            out.port = static_cast<std::uint16_t>(port);
     }
 
     const auto hash = rest.find('#');
@@ -247,13 +290,16 @@ std::string HttpUrl::serialize() const {
     std::string out = scheme + "://";
     if (!username.empty() || !password.empty()) {
         out += username;
-        if (!password.empty()) out += ":" + password;
+        if (!password.empty())
+            out += ":" + password;
         out += "@";
     }
     out += host;
-    if (port) out += ":" + std::to_string(*port);
+    if (port)
+        out += ":" + std::to_string(*port);
     out += path;
-    if (query) out += "?" + *query;
+    if (query)
+        out += "?" + *query;
     return out;
 }
 

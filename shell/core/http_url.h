@@ -16,10 +16,10 @@ struct HttpUrl {
     std::string scheme; // "http" or "https"
     std::string username;
     std::string password;
-    std::string host; // lower case; "[...]" for IPv6
+    std::string host;                  // lower case; "[...]" for IPv6
     std::optional<std::uint16_t> port; // none at the scheme's default port
     std::string path = "/";
-    std::optional<std::string> query; // without the "?"
+    std::optional<std::string> query;    // without the "?"
     std::optional<std::string> fragment; // without the "#"
 
     // The URL to put on the wire: no fragment.

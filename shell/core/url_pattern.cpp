@@ -20,17 +20,20 @@ bool glob_matches(std::string_view glob, std::string_view text) {
             return false;
         }
     }
-    while (g < glob.size() && glob[g] == '*') ++g;
+    while (g < glob.size() && glob[g] == '*')
+        ++g;
     return g == glob.size();
 }
 
 bool UrlPattern::matches(const HttpUrl& url) const {
-    return url.scheme == scheme && url.host == host && url.port == port && glob_matches(path, url.path);
+    return url.scheme == scheme && url.host == host && url.port == port &&
+           glob_matches(path, url.path);
 }
 
 Result<UrlPattern> pattern_for_origin(std::string_view origin) {
     auto url = parse_http_url(origin);
-    if (!url) return url.error();
+    if (!url)
+        return url.error();
     if (url.value().path != "/" || url.value().query || !url.value().username.empty())
         return make_error("not an origin: " + std::string(origin));
     return UrlPattern{url.value().scheme, url.value().host, url.value().port, "/*"};

@@ -17,13 +17,16 @@ constexpr long kReceiveBufferBytes = 256 * 1024;
 
 std::string to_lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() &&
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
 }
@@ -36,22 +39,28 @@ bool has_header(const HeaderList& headers, std::string_view name) {
 // libcurl reads only lower-case http_proxy (upper case is left alone for CGI's sake);
 // the shell honours HTTP_PROXY too. https_proxy, HTTPS_PROXY and NO_PROXY libcurl reads itself.
 std::optional<std::string> http_proxy_from_environment(std::string_view url) {
-    if (url.substr(0, 5) != "http:") return std::nullopt;
-    if (std::getenv("http_proxy")) return std::nullopt;
-    if (const char* upper = std::getenv("HTTP_PROXY"); upper && *upper) return std::string(upper);
+    if (url.substr(0, 5) != "http:")
+        return std::nullopt;
+    if (std::getenv("http_proxy"))
+        return std::nullopt;
+    if (const char* upper = std::getenv("HTTP_PROXY"); upper && *upper)
+        return std::string(upper);
     return std::nullopt;
 }
 
 void check(CURLcode code, const char* what) {
-    if (code != CURLE_OK) throw std::runtime_error(std::string(what) + ": " + curl_easy_strerror(code));
+    if (code != CURLE_OK)
+        throw std::runtime_error(std::string(what) + ": " + curl_easy_strerror(code));
 }
 
 } // namespace
 
-Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar, TransferObserver& observer)
+Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar,
+                   TransferObserver& observer)
     : m_rid(rid), m_jar(&jar), m_observer(&observer), m_easy(curl_easy_init()),
       m_max_redirections(spec.max_redirections) {
-    if (!m_easy) throw std::runtime_error("cannot create a curl handle");
+    if (!m_easy)
+        throw std::runtime_error("cannot create a curl handle");
     CURL* e = m_easy.get();
     check(curl_easy_setopt(e, CURLOPT_URL, spec.url.c_str()), "bad URL");
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
@@ -80,13 +89,16 @@ Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar, T
     }
     // Certificates are checked against the system's public roots (Debian's ca-certificates
     // bundle, libcurl's default) unless the caller relaxes the checks.
-    if (spec.accept_invalid_certs) curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 0L);
-    if (spec.accept_invalid_hostnames) curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
+    if (spec.accept_invalid_certs)
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 0L);
+    if (spec.accept_invalid_hostnames)
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
     if (auto proxy = spec.proxy ? spec.proxy : http_proxy_from_environment(spec.url))
         check(curl_easy_setopt(e, CURLOPT_PROXY, proxy->c_str()), "bad proxy");
 
     const bool has_body = spec.body.has_value();
-    if (has_body) m_request_body = *spec.body;
+    if (has_body)
+        m_request_body = *spec.body;
     if (spec.method == "GET" && !has_body) {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (spec.method == "HEAD" && !has_body) {
@@ -98,8 +110,11 @@ Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar, T
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
         }
         if (has_body || spec.method == "POST" || spec.method == "PUT") {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request_body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, m_request_body.empty() ? "" : reinterpret_cast<const char*>(m_request_body.data()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(m_request_body.size()));
+            curl_easy_setopt(
+                e, CURLOPT_POSTFIELDS,
+                m_request_body.empty() ? "" : reinterpret_cast<const char*>(m_request_body.data()));
         }
     }
 
@@ -114,8 +129,9 @@ Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar, T
     };
     for (const auto& [name, value] : spec.headers)
         append(value.empty() ? name + ";" : name + ": " + value); // "name;" sends an empty value
-    append("Expect:"); // no 100-continue round trip
-    if (!has_header(spec.headers, "content-type")) append("Content-Type:"); // none of curl's own
+    append("Expect:");                                            // no 100-continue round trip
+    if (!has_header(spec.headers, "content-type"))
+        append("Content-Type:"); // none of curl's own
     m_header_list.reset(list);
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_header_list.get());
 
@@ -146,7 +162,8 @@ std::vector<std::uint8_t> Transfer::take(std::size_t max) {
 void Transfer::finish(CURLcode code) {
     m_finished = true;
     if (code != CURLE_OK) {
-        const std::string detail = m_error[0] ? std::string(m_error) : std::string(curl_easy_strerror(code));
+        const std::string detail =
+            m_error[0] ? std::string(m_error) : std::string(curl_easy_strerror(code));
         m_failure = trim(detail);
     }
     if (!m_head_done && !m_failure) {
@@ -161,13 +178,16 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
 }
 
 void Transfer::header_line(std::string_view line) {
-    if (m_head_done) return; // trailers
+    if (m_head_done)
+        return; // trailers
     if (line.substr(0, 5) == "HTTP/") {
         m_headers.clear();
         m_has_location = false;
         m_sets_cookie = false;
         const auto space = line.find(' ');
-        m_status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        m_status = space == std::string_view::npos
+                       ? 0
+                       : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         return;
     }
     if (trim(line).empty()) {
@@ -179,20 +199,26 @@ void Transfer::header_line(std::string_view line) {
         return;
     }
     const auto colon = line.find(':');
-    if (colon == std::string_view::npos) return;
+    if (colon == std::string_view::npos)
+        return;
     std::string name = to_lower(trim(line.substr(0, colon)));
-    if (name == "location") m_has_location = true;
-    if (name == "set-cookie") m_sets_cookie = true;
+    if (name == "location")
+        m_has_location = true;
+    if (name == "set-cookie")
+        m_sets_cookie = true;
     m_headers.emplace_back(std::move(name), std::string(trim(line.substr(colon + 1))));
 }
 
 void Transfer::end_of_header_block() {
     // curl has taken this block's cookies into the jar by now.
-    if (m_sets_cookie) m_jar->persist(m_easy.get());
-    if (m_status >= 100 && m_status < 200 && m_status != 101) return; // interim answer
-    const bool followed = m_max_redirections > 0 && m_status >= 300 && m_status < 400 && m_status != 304 &&
-                          m_has_location;
-    if (followed) return; // curl follows it (or fails on one too many)
+    if (m_sets_cookie)
+        m_jar->persist(m_easy.get());
+    if (m_status >= 100 && m_status < 200 && m_status != 101)
+        return; // interim answer
+    const bool followed = m_max_redirections > 0 && m_status >= 300 && m_status < 400 &&
+                          m_status != 304 && m_has_location;
+    if (followed)
+        return; // curl follows it (or fails on one too many)
     m_head_done = true;
     char* url = nullptr;
     curl_easy_getinfo(m_easy.get(), CURLINFO_EFFECTIVE_URL, &url);

@@ -18,7 +18,7 @@ namespace orvane::net {
 // A request that passed the allow-list and the header rules.
 struct RequestSpec {
     std::string method;
-    std::string url; // serialised, normalised
+    std::string url;    // serialised, normalised
     HeaderList headers; // final: the shell's additions included
     std::optional<std::vector<std::uint8_t>> body;
     long max_redirections = 10;
@@ -41,7 +41,8 @@ class TransferObserver {
 class Transfer {
   public:
     // A network request; throws std::runtime_error when curl cannot make a handle.
-    Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar, TransferObserver& observer);
+    Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar,
+             TransferObserver& observer);
     // A local answer (a data: URL): status 200, the body in full, no network.
     Transfer(std::uint64_t rid, std::string url, DataUrlBody body);
     Transfer(const Transfer&) = delete;

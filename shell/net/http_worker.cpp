@@ -11,7 +11,8 @@ namespace {
 
 nlohmann::json headers_json(const HeaderList& headers) {
     auto out = nlohmann::json::array();
-    for (const auto& [name, value] : headers) out.push_back({name, value});
+    for (const auto& [name, value] : headers)
+        out.push_back({name, value});
     return out;
 }
 
@@ -32,7 +33,8 @@ std::string chunk_with_flag(std::vector<std::uint8_t> bytes, std::uint8_t flag) 
 
 HttpWorker::HttpWorker(CookieJar& jar, Dispatcher& dispatcher)
     : m_jar(jar), m_dispatcher(dispatcher), m_multi(curl_multi_init()) {
-    if (!m_multi) throw std::runtime_error("cannot create the curl multi handle");
+    if (!m_multi)
+        throw std::runtime_error("cannot create the curl multi handle");
     m_thread = std::thread([this] { run(); });
 }
 
@@ -44,7 +46,8 @@ HttpWorker::~HttpWorker() {
     curl_multi_wakeup(m_multi.get());
     m_thread.join();
     for (auto& [rid, transfer] : m_transfers)
-        if (transfer->in_multi) curl_multi_remove_handle(m_multi.get(), transfer->easy());
+        if (transfer->in_multi)
+            curl_multi_remove_handle(m_multi.get(), transfer->easy());
     m_transfers.clear();
 }
 
@@ -57,8 +60,11 @@ void HttpWorker::post_command(Command command) {
 }
 
 void HttpWorker::answer(Reply& reply, Result<nlohmann::json> result) {
-    if (!reply) return;
-    m_dispatcher.post([reply = std::move(reply), result = std::move(result)]() mutable { reply(std::move(result)); });
+    if (!reply)
+        return;
+    m_dispatcher.post([reply = std::move(reply), result = std::move(result)]() mutable {
+        reply(std::move(result));
+    });
     reply = nullptr;
 }
 
@@ -67,10 +73,12 @@ void HttpWorker::run() {
         std::deque<Command> commands;
         {
             std::lock_guard guard(m_commands_lock);
-            if (m_stopping) return;
+            if (m_stopping)
+                return;
             commands.swap(m_commands);
         }
-        for (auto& command : commands) command();
+        for (auto& command : commands)
+            command();
         int running = 0;
         curl_multi_perform(m_multi.get(), &running);
         collect_finished();
@@ -82,7 +90,8 @@ void HttpWorker::run() {
 void HttpWorker::collect_finished() {
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(m_multi.get(), &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
+        if (msg->msg != CURLMSG_DONE)
+            continue;
         Transfer* transfer = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
         const CURLcode code = msg->data.result;
@@ -91,7 +100,8 @@ void HttpWorker::collect_finished() {
         transfer->finish(code);
         if (!transfer->head_done()) {
             const auto rid = transfer->rid();
-            answer(transfer->send_reply, make_error("HTTP request failed: " + *transfer->failure()));
+            answer(transfer->send_reply,
+                   make_error("HTTP request failed: " + *transfer->failure()));
             m_transfers.erase(rid);
             continue;
         }
@@ -116,7 +126,8 @@ std::chrono::milliseconds HttpWorker::answer_heads() {
     std::vector<std::pair<std::uint64_t, steady_clock::time_point>> still_held;
     for (const auto& [rid, deadline] : std::exchange(m_held_heads, {})) {
         Transfer* transfer = find(rid);
-        if (!transfer || !transfer->send_reply) continue;
+        if (!transfer || !transfer->send_reply)
+            continue;
         const bool too_large = transfer->buffered() > transfer->inline_limit;
         const bool whole = transfer->finished() && !transfer->failure() && !too_large;
         if (whole) {
@@ -138,18 +149,21 @@ std::chrono::milliseconds HttpWorker::answer_heads() {
 }
 
 void HttpWorker::body_ready(Transfer& transfer) {
-    if (transfer.read_reply) serve_read(transfer);
+    if (transfer.read_reply)
+        serve_read(transfer);
 }
 
 void HttpWorker::serve_read(Transfer& transfer) {
-    if (!transfer.read_reply) return;
+    if (!transfer.read_reply)
+        return;
     if (transfer.has_buffered()) {
         // Taken first: take() may resume the transfer, whose callbacks must not see this read.
         Reply reply = std::exchange(transfer.read_reply, nullptr);
         answer(reply, nlohmann::json(chunk_with_flag(transfer.take(kMaxChunk), 0)));
         return;
     }
-    if (!transfer.finished()) return; // the next bytes or the end will answer it
+    if (!transfer.finished())
+        return; // the next bytes or the end will answer it
     Reply reply = std::exchange(transfer.read_reply, nullptr);
     if (transfer.failure())
         answer(reply, make_error("reading the response body failed: " + *transfer.failure()));
@@ -171,11 +185,14 @@ Transfer* HttpWorker::find_body(std::uint64_t body_rid) {
 
 void HttpWorker::drop(std::uint64_t rid, const std::string& reason) {
     Transfer* transfer = find(rid);
-    if (!transfer) return;
-    if (transfer->in_multi) curl_multi_remove_handle(m_multi.get(), transfer->easy());
+    if (!transfer)
+        return;
+    if (transfer->in_multi)
+        curl_multi_remove_handle(m_multi.get(), transfer->easy());
     answer(transfer->send_reply, make_error(reason));
     answer(transfer->read_reply, make_error(reason));
-    if (transfer->body_rid) m_body_to_rid.erase(transfer->body_rid);
+    if (transfer->body_rid)
+        m_body_to_rid.erase(transfer->body_rid);
     m_transfers.erase(rid);
 }
 
@@ -193,7 +210,8 @@ void HttpWorker::open(RequestSpec spec, Reply reply) {
 
 void HttpWorker::open_local(std::string url, DataUrlBody body, Reply reply) {
     const std::uint64_t rid = m_next_id++;
-    post_command([this, rid, url = std::move(url), body = std::move(body), reply = std::move(reply)]() mutable {
+    post_command([this, rid, url = std::move(url), body = std::move(body),
+                  reply = std::move(reply)]() mutable {
         m_transfers[rid] = std::make_unique<Transfer>(rid, std::move(url), std::move(body));
         answer(reply, nlohmann::json(rid));
     });
@@ -224,11 +242,13 @@ void HttpWorker::read_body(std::uint64_t body_rid, Reply reply) {
     post_command([this, body_rid, reply = std::move(reply)]() mutable {
         Transfer* transfer = find_body(body_rid);
         if (!transfer) {
-            answer(reply, make_error("http.fetch_read_body: no response body " + std::to_string(body_rid)));
+            answer(reply, make_error("http.fetch_read_body: no response body " +
+                                     std::to_string(body_rid)));
             return;
         }
         if (transfer->read_reply) {
-            answer(reply, make_error("http.fetch_read_body: a read of this body is already waiting"));
+            answer(reply,
+                   make_error("http.fetch_read_body: a read of this body is already waiting"));
             return;
         }
         transfer->read_reply = std::move(reply);

@@ -12,7 +12,14 @@ const SecretSchema* schema() {
         "com.orvane.app.Secret",
         SECRET_SCHEMA_NONE,
         {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &kSchema;
 }
 
@@ -24,7 +31,8 @@ template <typename Done> struct Pending {
     bool timed_out = false;
 
     ~Pending() {
-        if (limit_source) g_source_remove(limit_source);
+        if (limit_source)
+            g_source_remove(limit_source);
         g_object_unref(cancellable);
     }
 
@@ -35,7 +43,8 @@ template <typename Done> struct Pending {
     // The error text of a failed call; never holds the secret.
     std::string failure(const char* what, GError* error) const {
         std::string text = std::string(what) + " failed: ";
-        text += timed_out ? "the keyring did not answer" : (error ? error->message : "unknown error");
+        text +=
+            timed_out ? "the keyring did not answer" : (error ? error->message : "unknown error");
         return text;
     }
 };
@@ -76,14 +85,16 @@ void SecretKeyring::lookup(const std::string& name, LookupDone done) const {
                 return;
             }
             std::optional<std::string> value;
-            if (secret) value.emplace(secret);
+            if (secret)
+                value.emplace(secret);
             secret_password_free(secret); // wipes the copy libsecret made
             p->done(std::move(value));
         },
         arm(std::move(pending), m_limit), "name", name.c_str(), nullptr);
 }
 
-void SecretKeyring::store(const std::string& name, const std::string& value, ChangeDone done) const {
+void SecretKeyring::store(const std::string& name, const std::string& value,
+                          ChangeDone done) const {
     auto pending = std::make_unique<ChangePending>();
     pending->done = std::move(done);
     GCancellable* cancellable = pending->cancellable;
@@ -96,7 +107,8 @@ void SecretKeyring::store(const std::string& name, const std::string& value, Cha
             const bool stored = secret_password_store_finish(result, &error);
             if (error || !stored) {
                 p->done(make_error(p->failure("secrets.set", error)));
-                if (error) g_error_free(error);
+                if (error)
+                    g_error_free(error);
                 return;
             }
             p->done(true);

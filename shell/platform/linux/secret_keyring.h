@@ -18,7 +18,8 @@ class SecretKeyring {
     using LookupDone = std::function<void(Result<std::optional<std::string>>)>;
     using ChangeDone = std::function<void(Result<bool>)>;
 
-    explicit SecretKeyring(std::chrono::milliseconds limit = std::chrono::seconds(5)) : m_limit(limit) {}
+    explicit SecretKeyring(std::chrono::milliseconds limit = std::chrono::seconds(5))
+        : m_limit(limit) {}
 
     // The secret stored under name, or nothing.
     void lookup(const std::string& name, LookupDone done) const;

@@ -8,27 +8,35 @@ namespace {
 
 class SecretService final : public Service {
   public:
-    std::vector<std::string> operations() const override { return {"secrets.get", "secrets.set", "secrets.delete"}; }
+    std::vector<std::string> operations() const override {
+        return {"secrets.get", "secrets.set", "secrets.delete"};
+    }
 
     void call(std::string_view op, const nlohmann::json& args, Reply reply) override {
         auto name = required_string(args, "name", op);
-        if (!name) return reply(name.error());
-        if (name.value().empty()) return reply(make_error(std::string(op) + ": 'name' must not be empty"));
+        if (!name)
+            return reply(name.error());
+        if (name.value().empty())
+            return reply(make_error(std::string(op) + ": 'name' must not be empty"));
 
         if (op == "secrets.get") {
             m_keyring.lookup(name.value(), [reply](Result<std::optional<std::string>> r) {
-                if (!r) return reply(r.error());
+                if (!r)
+                    return reply(r.error());
                 reply(r.value() ? nlohmann::json(*r.value()) : nlohmann::json(nullptr));
             });
         } else if (op == "secrets.set") {
             auto value = required_string(args, "value", op);
-            if (!value) return reply(value.error());
+            if (!value)
+                return reply(value.error());
             m_keyring.store(name.value(), value.value(), [reply](Result<bool> r) {
-                reply(r ? Result<nlohmann::json>(nlohmann::json(nullptr)) : Result<nlohmann::json>(r.error()));
+                reply(r ? Result<nlohmann::json>(nlohmann::json(nullptr))
+                        : Result<nlohmann::json>(r.error()));
             });
         } else if (op == "secrets.delete") {
             m_keyring.clear(name.value(), [reply](Result<bool> r) {
-                reply(r ? Result<nlohmann::json>(nlohmann::json(nullptr)) : Result<nlohmann::json>(r.error()));
+                reply(r ? Result<nlohmann::json>(nlohmann::json(nullptr))
+                        : Result<nlohmann::json>(r.error()));
             });
         } else {
             reply(make_error("unknown operation " + std::string(op)));
@@ -41,6 +49,8 @@ class SecretService final : public Service {
 
 } // namespace
 
-std::unique_ptr<Service> make_secret_service() { return std::make_unique<SecretService>(); }
+std::unique_ptr<Service> make_secret_service() {
+    return std::make_unique<SecretService>();
+}
 
 } // namespace orvane

@@ -27,7 +27,9 @@ class CookieFileTest : public ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
-    static void write(const fs::path& p, const std::string& content) { std::ofstream(p) << content; }
+    static void write(const fs::path& p, const std::string& content) {
+        std::ofstream(p) << content;
+    }
 
     fs::path m_dir;
 };
@@ -67,8 +69,9 @@ TEST_F(CookieFileTest, SaveReplacesTheWholeFile) {
 
 TEST_F(CookieFileTest, MalformedFileGivesAnEmptyJarAndStaysUntilSaved) {
     const auto path = m_dir / ".cookies";
-    const std::vector<std::string> bad_files = {"\x89PNG\r\n\x1a\n garbage", kLine + "\nnot a cookie\n", "a\tb\tc\n",
-                                                "x\tMAYBE\t/\tFALSE\t0\tn\tv\n", "x\tFALSE\t/\tFALSE\tsoon\tn\tv\n"};
+    const std::vector<std::string> bad_files = {
+        "\x89PNG\r\n\x1a\n garbage", kLine + "\nnot a cookie\n", "a\tb\tc\n",
+        "x\tMAYBE\t/\tFALSE\t0\tn\tv\n", "x\tFALSE\t/\tFALSE\tsoon\tn\tv\n"};
     for (const auto& bad : bad_files) {
         write(path, bad);
         CookieFile file(path);
@@ -77,10 +80,10 @@ TEST_F(CookieFileTest, MalformedFileGivesAnEmptyJarAndStaysUntilSaved) {
 }
 
 TEST(CookieLines, ExpiredCookiesAreLeftOut) {
-    const std::vector<std::string> lines = {"h\tFALSE\t/\tFALSE\t0\tsession\t1", "h\tFALSE\t/\tFALSE\t1\tgone\t",
-                                            "h\tFALSE\t/\tFALSE\t2000\tkept\t1", "h\tFALSE\t/\tFALSE\t1000\tedge\t1"};
-    EXPECT_EQ(unexpired_cookie_lines(lines, 1000),
-              (std::vector<std::string>{lines[0], lines[2]}));
+    const std::vector<std::string> lines = {
+        "h\tFALSE\t/\tFALSE\t0\tsession\t1", "h\tFALSE\t/\tFALSE\t1\tgone\t",
+        "h\tFALSE\t/\tFALSE\t2000\tkept\t1", "h\tFALSE\t/\tFALSE\t1000\tedge\t1"};
+    EXPECT_EQ(unexpired_cookie_lines(lines, 1000), (std::vector<std::string>{lines[0], lines[2]}));
 }
 
 TEST_F(CookieFileTest, CommentsAndBlankLinesAreNotCookies) {

@@ -13,21 +13,41 @@ using ::testing::Pair;
 const RequestRules kRules{"orvane://app", "libcurl/8.0"};
 
 TEST(HttpRequestRules, InterfaceRequestGetsOriginUserAgentAndAccept) {
-    auto out = outgoing_headers("GET", {{"authorization", "Bearer t"}, {"content-type", "application/json"}},
-                                false, kRules);
+    auto out = outgoing_headers(
+        "GET", {{"authorization", "Bearer t"}, {"content-type", "application/json"}}, false,
+        kRules);
     ASSERT_TRUE(out.ok());
-    EXPECT_THAT(out.value(), ElementsAre(Pair("authorization", "Bearer t"), Pair("content-type", "application/json"),
-                                         Pair("origin", "orvane://app"), Pair("user-agent", "libcurl/8.0"),
-                                         Pair("accept", "*/*")));
+    EXPECT_THAT(out.value(), ElementsAre(Pair("authorization", "Bearer t"),
+                                         Pair("content-type", "application/json"),
+                                         Pair("origin", "orvane://app"),
+                                         Pair("user-agent", "libcurl/8.0"), Pair("accept", "*/*")));
 }
 
 TEST(HttpRequestRules, DropsForbiddenHeadersWhateverTheirCase) {
     HeaderList given;
-    for (const char* name :
-         {"Accept-Charset", "accept-encoding", "Access-Control-Request-Headers", "access-control-request-method",
-          "Connection", "Content-Length", "Cookie", "Date", "DNT", "Expect", "Host", "Origin", "Referer",
-          "Set-Cookie", "TE", "Trailer", "Transfer-Encoding", "Upgrade", "Via", "Proxy-Authorization",
-          "proxy-anything", "Sec-Fetch-Mode", "sec-x"})
+    for (const char* name : {"Accept-Charset",
+                             "accept-encoding",
+                             "Access-Control-Request-Headers",
+                             "access-control-request-method",
+                             "Connection",
+                             "Content-Length",
+                             "Cookie",
+                             "Date",
+                             "DNT",
+                             "Expect",
+                             "Host",
+                             "Origin",
+                             "Referer",
+                             "Set-Cookie",
+                             "TE",
+                             "Trailer",
+                             "Transfer-Encoding",
+                             "Upgrade",
+                             "Via",
+                             "Proxy-Authorization",
+                             "proxy-anything",
+                             "Sec-Fetch-Mode",
+                             "sec-x"})
         given.emplace_back(name, "x");
     given.emplace_back("X-Kept", "1");
     auto out = outgoing_headers("GET", given, false, kRules);
@@ -37,10 +57,11 @@ TEST(HttpRequestRules, DropsForbiddenHeadersWhateverTheirCase) {
 }
 
 TEST(HttpRequestRules, KeepsGivenUserAgentAndAccept) {
-    auto out = outgoing_headers("GET", {{"User-Agent", "mine"}, {"ACCEPT", "text/html"}}, false, kRules);
+    auto out =
+        outgoing_headers("GET", {{"User-Agent", "mine"}, {"ACCEPT", "text/html"}}, false, kRules);
     ASSERT_TRUE(out.ok());
-    EXPECT_THAT(out.value(),
-                ElementsAre(Pair("User-Agent", "mine"), Pair("ACCEPT", "text/html"), Pair("origin", "orvane://app")));
+    EXPECT_THAT(out.value(), ElementsAre(Pair("User-Agent", "mine"), Pair("ACCEPT", "text/html"),
+                                         Pair("origin", "orvane://app")));
 }
 
 TEST(HttpRequestRules, ContentLengthZeroOnlyForBodilessPostAndPut) {
@@ -49,13 +70,15 @@ TEST(HttpRequestRules, ContentLengthZeroOnlyForBodilessPostAndPut) {
         bool body;
         bool zero_length;
     };
-    for (const Case c : {Case{"POST", false, true}, Case{"PUT", false, true}, Case{"POST", true, false},
-                         Case{"PUT", true, false}, Case{"DELETE", false, false}, Case{"GET", false, false},
-                         Case{"PATCH", false, false}}) {
+    for (const Case c :
+         {Case{"POST", false, true}, Case{"PUT", false, true}, Case{"POST", true, false},
+          Case{"PUT", true, false}, Case{"DELETE", false, false}, Case{"GET", false, false},
+          Case{"PATCH", false, false}}) {
         auto out = outgoing_headers(c.method, {}, c.body, kRules);
         ASSERT_TRUE(out.ok());
-        const bool found = std::count(out.value().begin(), out.value().end(),
-                                      std::pair<std::string, std::string>("content-length", "0")) == 1;
+        const bool found =
+            std::count(out.value().begin(), out.value().end(),
+                       std::pair<std::string, std::string>("content-length", "0")) == 1;
         EXPECT_EQ(found, c.zero_length) << c.method << " body=" << c.body;
     }
 }
@@ -63,10 +86,12 @@ TEST(HttpRequestRules, ContentLengthZeroOnlyForBodilessPostAndPut) {
 TEST(HttpRequestRules, IdentityEncodingOnlyWithRange) {
     auto ranged = outgoing_headers("GET", {{"Range", "bytes=0-9"}}, false, kRules);
     ASSERT_TRUE(ranged.ok());
-    EXPECT_EQ(ranged.value().back(), std::make_pair(std::string("accept-encoding"), std::string("identity")));
+    EXPECT_EQ(ranged.value().back(),
+              std::make_pair(std::string("accept-encoding"), std::string("identity")));
     auto plain = outgoing_headers("GET", {{"accept-encoding", "gzip"}}, false, kRules);
     ASSERT_TRUE(plain.ok());
-    for (const auto& [name, value] : plain.value()) EXPECT_FALSE(header_name_equals(name, "accept-encoding"));
+    for (const auto& [name, value] : plain.value())
+        EXPECT_FALSE(header_name_equals(name, "accept-encoding"));
 }
 
 TEST(HttpRequestRules, RefusesHeaderInjection) {

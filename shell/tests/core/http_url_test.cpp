@@ -38,10 +38,11 @@ TEST(HttpUrl, NormalisesAndSerialises) {
 }
 
 TEST(HttpUrl, RefusesWhatCannotBeParsed) {
-    for (const char* bad : {"", "/api/x", "localhost:3000/x", "http://", "http://localhost:3000.evil.test/", "http://exa mple.org/",
-                            "http://example.org:65536/", "http://example.org:12a/", "http://[::1/",
-                            "http://256.0.0.1/", "http://1.2.3.4.5/", "http://ex%00ample.org/",
-                            "http://bücher.example/", "http://a<b/"}) {
+    for (const char* bad :
+         {"", "/api/x", "localhost:3000/x", "http://", "http://localhost:3000.evil.test/",
+          "http://exa mple.org/", "http://example.org:65536/", "http://example.org:12a/",
+          "http://[::1/", "http://256.0.0.1/", "http://1.2.3.4.5/", "http://ex%00ample.org/",
+          "http://bücher.example/", "http://a<b/"}) {
         EXPECT_FALSE(parse_http_url(bad).ok()) << bad;
     }
 }

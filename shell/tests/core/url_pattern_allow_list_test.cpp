@@ -22,32 +22,33 @@ void expect_cases(const HttpAllowList& list, std::initializer_list<Case> cases) 
 
 TEST(HttpAllowList, ReleaseServiceOrigin) {
     const auto list = HttpAllowList::for_service_origin("https://api.orvane.app");
-    expect_cases(list, {
-                           {"https://api.orvane.app/api/quote?symbols=%5EGSPC,CL%3DF", true},
-                           {"https://api.orvane.app", true},
-                           {"https://API.Orvane.APP/api/x", true},
-                           {"HTTPS://api.orvane.app/", true},
-                           {"https://api.orvane.app:443/api/x", true},
-                           {"https://user:pw@api.orvane.app/x#frag", true},
-                           {"https://api.orvane.app./x", false}, // trailing dot is another host name
-                           {"https://www.api.orvane.app/x", false},
-                           {"https://eu.api.orvane.app/x", false},
-                           {"https://orvane.app/x", false},
-                           {"http://api.orvane.app/x", false},
-                           {"https://api.orvane.app:8443/x", false},
-                           {"https://api.orvane.app:80/x", false},
-                           {"https://api.orvane.app.evil.test/x", false},
-                           {"http://localhost:3000/api/x", true},
-                           {"http://LOCALHOST:3000/api/x", true},
-                           {"http://localhost:3000", true},
-                           {"http://127.0.0.1:3000/api/x", false},
-                           {"http://[::1]:3000/api/x", false},
-                           {"http://localhost/api/x", false},
-                           {"http://localhost:3001/api/x", false},
-                           {"http://localhost:80/api/x", false},
-                           {"https://localhost:3000/api/x", false},
-                           {"http://sub.localhost:3000/", false},
-                       });
+    expect_cases(list,
+                 {
+                     {"https://api.orvane.app/api/quote?symbols=%5EGSPC,CL%3DF", true},
+                     {"https://api.orvane.app", true},
+                     {"https://API.Orvane.APP/api/x", true},
+                     {"HTTPS://api.orvane.app/", true},
+                     {"https://api.orvane.app:443/api/x", true},
+                     {"https://user:pw@api.orvane.app/x#frag", true},
+                     {"https://api.orvane.app./x", false}, // trailing dot is another host name
+                     {"https://www.api.orvane.app/x", false},
+                     {"https://eu.api.orvane.app/x", false},
+                     {"https://orvane.app/x", false},
+                     {"http://api.orvane.app/x", false},
+                     {"https://api.orvane.app:8443/x", false},
+                     {"https://api.orvane.app:80/x", false},
+                     {"https://api.orvane.app.evil.test/x", false},
+                     {"http://localhost:3000/api/x", true},
+                     {"http://LOCALHOST:3000/api/x", true},
+                     {"http://localhost:3000", true},
+                     {"http://127.0.0.1:3000/api/x", false},
+                     {"http://[::1]:3000/api/x", false},
+                     {"http://localhost/api/x", false},
+                     {"http://localhost:3001/api/x", false},
+                     {"http://localhost:80/api/x", false},
+                     {"https://localhost:3000/api/x", false},
+                     {"http://sub.localhost:3000/", false},
+                 });
 }
 
 TEST(HttpAllowList, LocalServiceOriginIsTheDevelopmentPattern) {
@@ -59,8 +60,10 @@ TEST(HttpAllowList, LocalServiceOriginIsTheDevelopmentPattern) {
 
 TEST(HttpAllowList, DenyPatternWins) {
     const UrlPattern service{"https", "api.orvane.app", std::nullopt, "/*"};
-    const HttpAllowList list({service}, {UrlPattern{"https", "api.orvane.app", std::nullopt, "/admin/*"}});
-    expect_cases(list, {{"https://api.orvane.app/api/x", true}, {"https://api.orvane.app/admin/x", false}});
+    const HttpAllowList list({service},
+                             {UrlPattern{"https", "api.orvane.app", std::nullopt, "/admin/*"}});
+    expect_cases(
+        list, {{"https://api.orvane.app/api/x", true}, {"https://api.orvane.app/admin/x", false}});
 }
 
 TEST(HttpAllowList, AuthorityTricksDoNotReachAnAllowedHost) {
@@ -77,7 +80,8 @@ TEST(HttpAllowList, AuthorityTricksDoNotReachAnAllowedHost) {
 
 TEST(HttpAllowList, RejectsABadServiceOrigin) {
     EXPECT_THROW(HttpAllowList::for_service_origin("ftp://x"), std::invalid_argument);
-    EXPECT_THROW(HttpAllowList::for_service_origin("https://api.orvane.app/api"), std::invalid_argument);
+    EXPECT_THROW(HttpAllowList::for_service_origin("https://api.orvane.app/api"),
+                 std::invalid_argument);
 }
 
 TEST(UrlPattern, GlobMatching) {

@@ -28,28 +28,34 @@ class CancelTest : public HttpServiceTest {
                 [this](std::size_t, httplib::DataSink& sink) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     const std::string piece(1024, 'x');
-                    if (m_stop || !sink.write(piece.data(), piece.size())) return false;
+                    if (m_stop || !sink.write(piece.data(), piece.size()))
+                        return false;
                     return true;
                 },
                 [this](bool) { m_stream_ended = true; });
         });
         // Sends "first", then nothing until the test ends.
         s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
-                if (offset == 0) return sink.write("first", 5);
-                while (!m_stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                return false;
-            });
+            res.set_chunked_content_provider(
+                "text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset == 0)
+                        return sink.write("first", 5);
+                    while (!m_stop)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    return false;
+                });
         });
         // Promises 1000 bytes, sends 10, closes.
         s.Get("/truncated", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(1000, "text/plain", [](std::size_t, std::size_t, httplib::DataSink& sink) {
-                sink.write("0123456789", 10);
-                return false;
-            });
+            res.set_content_provider(1000, "text/plain",
+                                     [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         sink.write("0123456789", 10);
+                                         return false;
+                                     });
         });
         s.Get("/late", [this](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 200 && !m_stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 200 && !m_stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
         });
     }};
@@ -65,7 +71,8 @@ TEST_F(CancelTest, CancellingTheBodyMidwayStopsTheTransfer) {
     ASSERT_TRUE(client().call("http.fetch_cancel_body", {{"rid", body}}).ok());
     EXPECT_FALSE(client().read_chunk(body).ok());
     // The server notices the connection is gone.
-    for (int i = 0; i < 200 && !m_stream_ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !m_stream_ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(m_stream_ended);
 }
 
@@ -77,7 +84,8 @@ TEST_F(CancelTest, CancellingTheBodyAnswersAWaitingRead) {
     ASSERT_TRUE(first.ok() && first.value() == std::optional<std::string>("first"));
 
     std::optional<Result<json>> waiting;
-    m_service->call("http.fetch_read_body", {{"rid", body}}, [&](Result<json> r) { waiting.emplace(std::move(r)); });
+    m_service->call("http.fetch_read_body", {{"rid", body}},
+                    [&](Result<json> r) { waiting.emplace(std::move(r)); });
     ASSERT_TRUE(client().call("http.fetch_cancel_body", {{"rid", body}}).ok());
     ASSERT_TRUE(run_until(m_dispatcher, [&] { return waiting.has_value(); }));
     ASSERT_FALSE(waiting->ok());
@@ -100,7 +108,8 @@ TEST_F(CancelTest, CancellingARequestAnswersItsSend) {
     auto rid = client().call("http.fetch", {{"method", "GET"}, {"url", url("/late")}});
     ASSERT_TRUE(rid.ok());
     std::optional<Result<json>> sent;
-    m_service->call("http.fetch_send", {{"rid", rid.value()}}, [&](Result<json> r) { sent.emplace(std::move(r)); });
+    m_service->call("http.fetch_send", {{"rid", rid.value()}},
+                    [&](Result<json> r) { sent.emplace(std::move(r)); });
     ASSERT_TRUE(client().call("http.fetch_cancel", {{"rid", rid.value()}}).ok());
     ASSERT_TRUE(run_until(m_dispatcher, [&] { return sent.has_value(); }));
     ASSERT_FALSE(sent->ok());
@@ -117,7 +126,8 @@ TEST_F(CancelTest, ServerClosingMidBodyFailsTheRead) {
     while (true) {
         auto chunk = client().read_chunk(body);
         if (!chunk) {
-            EXPECT_NE(chunk.error().message.find("body"), std::string::npos) << chunk.error().message;
+            EXPECT_NE(chunk.error().message.find("body"), std::string::npos)
+                << chunk.error().message;
             break;
         }
         ASSERT_TRUE(chunk.value().has_value()) << "a cut body must not end as complete";

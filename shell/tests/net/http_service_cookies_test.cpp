@@ -39,7 +39,8 @@ class CookiesTest : public HttpServiceTest {
             res.set_content("{}", "application/json");
         });
         s.Get("/cookies", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.has_header("Cookie") ? req.get_header_value("Cookie") : "", "text/plain");
+            res.set_content(req.has_header("Cookie") ? req.get_header_value("Cookie") : "",
+                            "text/plain");
         });
     }};
 };

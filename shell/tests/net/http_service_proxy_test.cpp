@@ -10,7 +10,8 @@ namespace {
 class ScopedEnv {
   public:
     ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
+        if (const char* old = std::getenv(name))
+            m_old = old;
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {

@@ -8,15 +8,19 @@ namespace {
 
 using nlohmann::json;
 
-std::string b64(std::string_view s) { return base64_encode(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
+std::string b64(std::string_view s) {
+    return base64_encode(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+}
 
 // Answers with what it received: method, headers (lower-case names) and body.
 void echo(const httplib::Request& req, httplib::Response& res) {
     json headers = json::object();
     for (const auto& [name, value] : req.headers) {
         std::string lower = name;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower != "remote_addr" && lower != "remote_port" && lower != "local_addr" && lower != "local_port")
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower != "remote_addr" && lower != "remote_port" && lower != "local_addr" &&
+            lower != "local_port")
             headers[lower] = value;
     }
     res.set_content(json{{"method", req.method}, {"headers", headers}, {"body", req.body}}.dump(),
@@ -52,7 +56,10 @@ class RequestsTest : public HttpServiceTest {
             res.set_content(std::string("\x1f\x8b\x08\x00raw", 8), "application/json");
         });
         s.Get("/seen-encoding", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.has_header("Accept-Encoding") ? req.get_header_value("Accept-Encoding") : "absent", "text/plain");
+            res.set_content(req.has_header("Accept-Encoding")
+                                ? req.get_header_value("Accept-Encoding")
+                                : "absent",
+                            "text/plain");
         });
         s.Post("/echo", echo);
         s.Put("/echo", echo);
@@ -66,19 +73,22 @@ class RequestsTest : public HttpServiceTest {
         });
         s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
-            if (res.status == 299) res.set_content("odd", "text/plain");
+            if (res.status == 299)
+                res.set_content("odd", "text/plain");
         });
         s.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             const std::size_t n = std::stoul(req.matches[1]);
             auto all = std::make_shared<std::string>(pattern_bytes(n));
             // Chunked, in pieces of up to 64 KiB.
-            res.set_chunked_content_provider("application/octet-stream", [all](std::size_t sent, httplib::DataSink& sink) {
-                if (sent == all->size()) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(all->data() + sent, std::min<std::size_t>(65536, all->size() - sent));
-            });
+            res.set_chunked_content_provider(
+                "application/octet-stream", [all](std::size_t sent, httplib::DataSink& sink) {
+                    if (sent == all->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(all->data() + sent,
+                                      std::min<std::size_t>(65536, all->size() - sent));
+                });
         });
         s.Get(R"(/slow/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -121,12 +131,14 @@ TEST_F(RequestsTest, BodilessRequests) {
         const char* method;
         const char* content_length; // nullptr: no header at all
     };
-    for (const Case c : {Case{"POST", "0"}, Case{"PUT", "0"}, Case{"DELETE", nullptr}, Case{"GET", nullptr}}) {
+    for (const Case c :
+         {Case{"POST", "0"}, Case{"PUT", "0"}, Case{"DELETE", nullptr}, Case{"GET", nullptr}}) {
         const json seen = echo_of({{"method", c.method}, {"url", url("/echo")}, {"data", nullptr}});
         EXPECT_EQ(seen["method"], c.method);
         EXPECT_EQ(seen["body"], "");
         if (c.content_length)
-            EXPECT_EQ(seen["headers"].value("content-length", "absent"), c.content_length) << c.method;
+            EXPECT_EQ(seen["headers"].value("content-length", "absent"), c.content_length)
+                << c.method;
         else
             EXPECT_FALSE(seen["headers"].contains("content-length")) << c.method;
         EXPECT_FALSE(seen["headers"].contains("content-type")) << c.method;
@@ -135,7 +147,8 @@ TEST_F(RequestsTest, BodilessRequests) {
 
 TEST_F(RequestsTest, RangeRequestAsksForIdentity) {
     // The server answers the range of "identity": its first two bytes.
-    auto r = client().fetch({{"url", url("/seen-encoding")}, {"headers", json::array({{"range", "bytes=0-1"}})}});
+    auto r = client().fetch(
+        {{"url", url("/seen-encoding")}, {"headers", json::array({{"range", "bytes=0-1"}})}});
     ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(r.value().status, 206);
     EXPECT_EQ(r.value().body, "id");
@@ -179,13 +192,15 @@ TEST_F(RequestsTest, RefusedUrlsFailAtOpenWithText) {
         std::string url;
         std::string named;
     };
-    const Case cases[] = {{"ftp://127.0.0.1/x", "ftp"},
-                          {"file:///etc/passwd", "file"},
-                          {"/api/relative", "/api/relative"},
-                          {"http://localhost:" + std::to_string(m_server.port()) + "/echo", "localhost"},
-                          {"http://[::1]:" + std::to_string(m_server.port()) + "/echo", "[::1]"}};
+    const Case cases[] = {
+        {"ftp://127.0.0.1/x", "ftp"},
+        {"file:///etc/passwd", "file"},
+        {"/api/relative", "/api/relative"},
+        {"http://localhost:" + std::to_string(m_server.port()) + "/echo", "localhost"},
+        {"http://[::1]:" + std::to_string(m_server.port()) + "/echo", "[::1]"}};
     for (const auto& c : cases) {
-        auto r = client().call("http.fetch", {{"method", "GET"}, {"url", c.url}, {"headers", json::array()}});
+        auto r = client().call("http.fetch",
+                               {{"method", "GET"}, {"url", c.url}, {"headers", json::array()}});
         ASSERT_FALSE(r.ok()) << c.url;
         EXPECT_NE(r.error().message.find(c.named), std::string::npos) << r.error().message;
     }
@@ -200,7 +215,8 @@ TEST_F(RequestsTest, MalformedCallsFailWithText) {
         {{"url", url("/echo")}, {"headers", json::object({{"x", "1"}})}},
         {{"url", url("/echo")}, {"data", "not base64!"}},
     };
-    for (const auto& args : cases) EXPECT_FALSE(client().call("http.fetch", args).ok()) << args.dump();
+    for (const auto& args : cases)
+        EXPECT_FALSE(client().call("http.fetch", args).ok()) << args.dump();
     EXPECT_FALSE(client().call("http.fetch_send", {{"rid", 999999}}).ok());
     EXPECT_FALSE(client().call("http.fetch_read_body", {{"rid", "1"}}).ok());
 }
@@ -231,14 +247,16 @@ TEST_F(RequestsTest, BodyLargerThanTheBufferSurvivesASlowReader) {
     while (true) {
         auto chunk = client().read_chunk(head.value()["rid"]);
         ASSERT_TRUE(chunk.ok()) << chunk.error().message;
-        if (!chunk.value()) break;
+        if (!chunk.value())
+            break;
         EXPECT_LE(chunk.value()->size(), 4u << 20);
         body += *chunk.value();
     }
     const std::string expected = pattern_bytes(n);
     ASSERT_EQ(body.size(), n);
-    EXPECT_TRUE(body == expected) << "first difference at "
-                                  << std::mismatch(body.begin(), body.end(), expected.begin()).first - body.begin();
+    EXPECT_TRUE(body == expected)
+        << "first difference at "
+        << std::mismatch(body.begin(), body.end(), expected.begin()).first - body.begin();
 }
 
 TEST_F(RequestsTest, AnswersWithoutBodyAndPhrases) {
@@ -247,8 +265,8 @@ TEST_F(RequestsTest, AnswersWithoutBodyAndPhrases) {
         const char* text;
         const char* body;
     };
-    for (const Case c : {Case{204, "No Content", ""}, Case{304, "Not Modified", ""}, Case{404, "Not Found", ""},
-                         Case{299, "", "odd"}}) {
+    for (const Case c : {Case{204, "No Content", ""}, Case{304, "Not Modified", ""},
+                         Case{404, "Not Found", ""}, Case{299, "", "odd"}}) {
         auto r = client().fetch({{"url", url("/status/" + std::to_string(c.status))}});
         ASSERT_TRUE(r.ok()) << r.error().message;
         EXPECT_EQ(r.value().status, c.status);
@@ -282,7 +300,8 @@ TEST_F(RequestsTest, SmallCompleteBodiesRideAlongWithTheHeadWhenAsked) {
     while (true) {
         auto chunk = client().read_chunk(large.value()["rid"]);
         ASSERT_TRUE(chunk.ok()) << chunk.error().message;
-        if (!chunk.value()) break;
+        if (!chunk.value())
+            break;
         total += chunk.value()->size();
     }
     EXPECT_EQ(total, 3u << 20);
@@ -292,7 +311,8 @@ TEST_F(RequestsTest, ConcurrentRequestsAnswerEachItsOwnCall) {
     constexpr int kCount = 24;
     std::vector<std::optional<Result<json>>> heads(kCount);
     for (int i = 0; i < kCount; ++i) {
-        auto rid = client().call("http.fetch", {{"method", "GET"}, {"url", url("/slow/" + std::to_string(i))}});
+        auto rid = client().call("http.fetch",
+                                 {{"method", "GET"}, {"url", url("/slow/" + std::to_string(i))}});
         ASSERT_TRUE(rid.ok());
         m_service->call("http.fetch_send", {{"rid", rid.value()}},
                         [&heads, i](Result<json> r) { heads[i].emplace(std::move(r)); });

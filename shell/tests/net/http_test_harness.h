@@ -1,9 +1,9 @@
 #pragma once
 // Drives the HTTP service as the bridge does: calls on the test's thread standing in
 // for the main thread, answers drained from a hand-run dispatcher queue.
+#include "../core/queue_dispatcher.h"
 #include "core/base64.h"
 #include "core/dispatcher.h"
-#include "../core/queue_dispatcher.h"
 #include "net/http_service.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ namespace orvane::net::testing {
 // Runs the dispatcher's tasks until done() holds; false when answers stop coming (a hung call).
 template <typename Done> bool run_until(orvane::testing::QueueDispatcher& dispatcher, Done done) {
     while (!done())
-        if (!dispatcher.run_one(std::chrono::seconds(20))) return false;
+        if (!dispatcher.run_one(std::chrono::seconds(20)))
+            return false;
     return true;
 }
 
@@ -30,14 +31,16 @@ struct Fetched {
 
     std::string header(const std::string& name) const {
         for (const auto& h : headers)
-            if (h[0] == name) return h[1];
+            if (h[0] == name)
+                return h[1];
         return {};
     }
 };
 
 class HttpClient {
   public:
-    HttpClient(Service& service, orvane::testing::QueueDispatcher& dispatcher) : m_service(service), m_dispatcher(dispatcher) {}
+    HttpClient(Service& service, orvane::testing::QueueDispatcher& dispatcher)
+        : m_service(service), m_dispatcher(dispatcher) {}
 
     Result<nlohmann::json> call(std::string_view op, const nlohmann::json& args) {
         std::optional<Result<nlohmann::json>> answer;
@@ -46,24 +49,29 @@ class HttpClient {
             ++answers;
             answer.emplace(std::move(r));
         });
-        EXPECT_TRUE(run_until(m_dispatcher, [&] { return answer.has_value(); })) << op << " never answered";
+        EXPECT_TRUE(run_until(m_dispatcher, [&] { return answer.has_value(); }))
+            << op << " never answered";
         EXPECT_EQ(answers, 1);
         return answer ? std::move(*answer) : Result<nlohmann::json>(make_error("no answer"));
     }
 
     // Opens and sends; the answer of the send, or the first error.
     Result<nlohmann::json> open_and_send(nlohmann::json request) {
-        if (!request.contains("method")) request["method"] = "GET";
-        if (!request.contains("headers")) request["headers"] = nlohmann::json::array();
+        if (!request.contains("method"))
+            request["method"] = "GET";
+        if (!request.contains("headers"))
+            request["headers"] = nlohmann::json::array();
         auto rid = call("http.fetch", request);
-        if (!rid) return rid.error();
+        if (!rid)
+            return rid.error();
         return call("http.fetch_send", {{"rid", rid.value()}});
     }
 
     // One chunk: the data bytes, or nullopt at the end flag.
     Result<std::optional<std::string>> read_chunk(std::uint64_t body_rid) {
         auto chunk = call("http.fetch_read_body", {{"rid", body_rid}});
-        if (!chunk) return chunk.error();
+        if (!chunk)
+            return chunk.error();
         auto bytes = base64_decode(chunk.value().get<std::string>());
         EXPECT_TRUE(bytes.ok());
         auto& b = bytes.value();
@@ -78,7 +86,8 @@ class HttpClient {
 
     Result<Fetched> fetch(nlohmann::json request) {
         auto head = open_and_send(std::move(request));
-        if (!head) return head.error();
+        if (!head)
+            return head.error();
         Fetched out;
         out.status = head.value()["status"];
         out.status_text = head.value()["statusText"];
@@ -87,8 +96,10 @@ class HttpClient {
         const std::uint64_t body_rid = head.value()["rid"];
         while (true) {
             auto chunk = read_chunk(body_rid);
-            if (!chunk) return chunk.error();
-            if (!chunk.value()) return out;
+            if (!chunk)
+                return chunk.error();
+            if (!chunk.value())
+                return out;
             out.body += *chunk.value();
             ++out.chunks;
         }

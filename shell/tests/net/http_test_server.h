@@ -20,7 +20,8 @@ class LoopbackServer {
         routes(m_server);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
         m_server.stop();
@@ -56,7 +57,8 @@ class HttpServiceTest : public ::testing::Test {
         m_service.reset();
         std::vector<UrlPattern> patterns;
         for (const auto* s : admitted)
-            patterns.push_back(UrlPattern{"http", "127.0.0.1", static_cast<std::uint16_t>(s->port()), "/*"});
+            patterns.push_back(
+                UrlPattern{"http", "127.0.0.1", static_cast<std::uint16_t>(s->port()), "/*"});
         HttpServiceConfig config{HttpAllowList(patterns), cookie_path(), "orvane://app", ""};
         m_service = make_http_service(config, m_dispatcher);
         m_client.emplace(*m_service, m_dispatcher);
@@ -73,7 +75,8 @@ class HttpServiceTest : public ::testing::Test {
 
 inline std::string pattern_bytes(std::size_t n) {
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
     return s;
 }
 

@@ -3,8 +3,8 @@
 // has no secret service at all.
 #include "platform/linux/secret_service.h"
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,7 +20,8 @@ Result<json> call(Service& service, std::string_view op, const json& args) {
     std::optional<Result<json>> answer;
     service.call(op, args, [&](Result<json> r) { answer.emplace(std::move(r)); });
     const auto limit = Clock::now() + std::chrono::seconds(30);
-    while (!answer && Clock::now() < limit) g_main_context_iteration(nullptr, TRUE);
+    while (!answer && Clock::now() < limit)
+        g_main_context_iteration(nullptr, TRUE);
     return answer ? std::move(*answer) : Result<json>(make_error("no answer"));
 }
 
@@ -30,7 +31,8 @@ class SecretServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // Only the hermetic session's keyring: never touch the keyring of a real desktop.
-        if (!std::getenv("ORVANE_SESSION_DIR")) GTEST_SKIP() << "run inside scripts/desktop-session";
+        if (!std::getenv("ORVANE_SESSION_DIR"))
+            GTEST_SKIP() << "run inside scripts/desktop-session";
     }
     std::unique_ptr<Service> m_service = make_secret_service();
 };
@@ -42,7 +44,8 @@ TEST_F(SecretServiceTest, SetGetReplaceDelete) {
     ASSERT_TRUE(call(*m_service, "secrets.set", {{"name", kName}, {"value", "tok-1"}}).ok());
     EXPECT_EQ(call(*m_service, "secrets.get", {{"name", kName}}).value(), "tok-1");
 
-    ASSERT_TRUE(call(*m_service, "secrets.set", {{"name", kName}, {"value", "tok-2 ünïcode"}}).ok());
+    ASSERT_TRUE(
+        call(*m_service, "secrets.set", {{"name", kName}, {"value", "tok-2 ünïcode"}}).ok());
     EXPECT_EQ(call(*m_service, "secrets.get", {{"name", kName}}).value(), "tok-2 ünïcode");
 
     // Names are kept apart.
@@ -72,7 +75,8 @@ TEST(SecretServiceWithoutKeyring, FailsQuicklyWithTextThatHoldsNoSecret) {
             auto service = make_secret_service();
             auto set = call(*service, "secrets.set", {{"name", kName}, {"value", "s3cr3t-token"}});
             auto get = call(*service, "secrets.get", {{"name", kName}});
-            const bool ok = !set.ok() && !get.ok() && set.error().message.find("s3cr3t") == std::string::npos &&
+            const bool ok = !set.ok() && !get.ok() &&
+                            set.error().message.find("s3cr3t") == std::string::npos &&
                             set.error().message.rfind("secrets.set failed: ", 0) == 0 &&
                             // the bus's own refusal, not the time limit
                             set.error().message.find("did not answer") == std::string::npos &&
