@@ -33,7 +33,7 @@ dev: deps
 test: build
 	scripts/desktop-session ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cd ui && npm test
-	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane scripts/desktop-session node --test --test-concurrency=1 tests/e2e/
+	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane ORVANE_SERVICE_BINARY=$(BUILD)/service/orvane-service scripts/desktop-session node --test --test-concurrency=1 tests/e2e/
 
 bench: build
 	scripts/run-benchmarks $(BUILD)
