@@ -46,6 +46,25 @@ void configure_settings(WebKitWebView* view, const ShellConfig& config) {
     webkit_web_view_set_zoom_level(view, 1.0);
 }
 
+// The shell takes file drops itself: a file dropped on the window, or any other way of
+// sending the view to a local file, never replaces the interface with that file.
+gboolean refuse_local_files(WebKitWebView*, WebKitPolicyDecision* decision,
+                            WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return FALSE;
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && g_ascii_strncasecmp(uri, "file:", 5) == 0) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 } // namespace
 
 MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
@@ -62,6 +81,7 @@ MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
         throw std::runtime_error("the web view cannot be created");
     }
     configure_settings(m_view, config);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(refuse_local_files), nullptr);
 
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (m_window == nullptr) {

@@ -1,6 +1,10 @@
 // The main window: title, size, minimum size, no page zoom, closing ends the process.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { withShell, eventually } from '../lib/shell.mjs';
 import { shellWindow, windowProperty, xdotool } from '../lib/x11.mjs';
 
@@ -66,4 +70,22 @@ test('closing the window ends the process', async () => {
     };
     assert.equal(await eventually(async () => alive(), (a) => !a, 10000), false);
   });
+});
+
+test('the view is never sent to a local file, as a dropped file would send it', async () => {
+  const dir = await mkdtemp(join(tmpdir(), 'orvane-drop-'));
+  const file = join(dir, 'dropped.html');
+  await writeFile(file, '<p>dropped</p>');
+  try {
+    await withShell(async (s) => {
+      // A drop loads the file from the UI process, as a driver navigation does; refused, the
+      // navigation never completes, so the driver is only given a second to wait for it.
+      await s.cmd('POST', '/timeouts', { pageLoad: 1000 });
+      await s.navigate(pathToFileURL(file).href).catch(() => {});
+      assert.equal(await s.url(), 'orvane://app/');
+      assert.equal(await s.execute('return !!document.getElementById("root");'), true);
+    });
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
 });
