@@ -1,5 +1,7 @@
 #include "bridge_codec.h"
 
+#include "base64.h"
+
 namespace orvane {
 namespace {
 
@@ -75,8 +77,82 @@ Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_
     return result;
 }
 
+namespace {
+
+// True when text can stand between two quotes unchanged: printable ASCII except the
+// quote and the backslash.
+bool is_plain_json_text(std::string_view text) {
+    unsigned char bad = 0;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        // Branch-free so the loop vectorises: megabytes of base64 pass here.
+        bad |= static_cast<unsigned char>(u < 0x20 || u >= 0x7f || u == '"' || u == '\\');
+    }
+    return bad == 0;
+}
+
+void append_value(std::string& out, const nlohmann::json& value) {
+    switch (value.type()) {
+    case nlohmann::json::value_t::string:
+        append_json_string(out, value.get_ref<const std::string&>());
+        return;
+    case nlohmann::json::value_t::binary: {
+        const auto& bytes = value.get_binary();
+        out += '"';
+        out += base64_encode(bytes.data(), bytes.size());
+        out += '"';
+        return;
+    }
+    case nlohmann::json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            append_json_string(out, it.key());
+            out += ':';
+            append_value(out, it.value());
+        }
+        out += '}';
+        return;
+    }
+    case nlohmann::json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const auto& item : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            append_value(out, item);
+        }
+        out += ']';
+        return;
+    }
+    default:
+        out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+}
+
+} // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+    if (is_plain_json_text(text)) {
+        out.reserve(out.size() + text.size() + 2);
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
+    out += nlohmann::json(std::string(text))
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string encode_bridge_value(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out;
+    append_value(out, value);
+    return out;
 }
 
 } // namespace orvane

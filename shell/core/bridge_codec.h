@@ -30,6 +30,13 @@ Result<BridgeCall> decode_bridge_message(std::string_view text,
                                          std::size_t max_bytes = kMaxBridgeMessageBytes);
 
 // JSON text of an answer value; invalid UTF-8 in strings is replaced, never thrown on.
+// Bytes (nlohmann's binary values) are written as base64 strings: that is how bytes
+// travel over the bridge.
 std::string encode_bridge_value(const nlohmann::json& value);
+
+// Appends the JSON text of a string to out. Plain ASCII without characters that need
+// escaping (base64, most names and URLs) is copied as it is; anything else goes through
+// the JSON library's escaping.
+void append_json_string(std::string& out, std::string_view text);
 
 } // namespace orvane

@@ -149,6 +149,7 @@ std::vector<std::uint8_t> Transfer::take(std::size_t max) {
     if (m_buffer.size() <= max) {
         out.swap(m_buffer);
     } else {
+        out.reserve(max + 1); // room for the reader's flag byte: no copy to append it
         out.assign(m_buffer.begin(), m_buffer.begin() + static_cast<long>(max));
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<long>(max));
     }

@@ -24,9 +24,11 @@ nlohmann::json head_json(const Transfer& transfer) {
             {"rid", transfer.body_rid}};
 }
 
-std::string chunk_with_flag(std::vector<std::uint8_t> bytes, std::uint8_t flag) {
+// The chunk as bytes; the bridge writes them as base64 (see bridge_codec.h), so the
+// encoding happens once, at the last step, with no text copy in between.
+nlohmann::json chunk_with_flag(std::vector<std::uint8_t> bytes, std::uint8_t flag) {
     bytes.push_back(flag);
-    return base64_encode(bytes);
+    return nlohmann::json::binary(std::move(bytes));
 }
 
 } // namespace
@@ -159,7 +161,7 @@ void HttpWorker::serve_read(Transfer& transfer) {
     if (transfer.has_buffered()) {
         // Taken first: take() may resume the transfer, whose callbacks must not see this read.
         Reply reply = std::exchange(transfer.read_reply, nullptr);
-        answer(reply, nlohmann::json(chunk_with_flag(transfer.take(kMaxChunk), 0)));
+        answer(reply, chunk_with_flag(transfer.take(kMaxChunk), 0));
         return;
     }
     if (!transfer.finished())
@@ -168,7 +170,7 @@ void HttpWorker::serve_read(Transfer& transfer) {
     if (transfer.failure())
         answer(reply, make_error("reading the response body failed: " + *transfer.failure()));
     else
-        answer(reply, nlohmann::json(chunk_with_flag({}, 1)));
+        answer(reply, chunk_with_flag({}, 1));
     m_body_to_rid.erase(transfer.body_rid);
     m_transfers.erase(transfer.rid());
 }

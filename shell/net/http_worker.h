@@ -37,8 +37,8 @@ class HttpWorker final : public TransferObserver {
     // by then comes along as "body" (base64) and there is no body to read: one bridge
     // round trip instead of two or more for small answers.
     void send(std::uint64_t rid, std::size_t inline_limit, Reply reply);
-    // Answers the next chunk as base64 of its bytes and a flag byte 0, or of the byte 1
-    // at the end; waits when nothing has arrived yet.
+    // Answers the next chunk as bytes (a binary value, base64 on the wire): its data and
+    // a flag byte 0, or the byte 1 alone at the end; waits when nothing has arrived yet.
     void read_body(std::uint64_t body_rid, Reply reply);
     void cancel(std::uint64_t rid, Reply reply);
     void cancel_body(std::uint64_t body_rid, Reply reply);

@@ -112,6 +112,41 @@ describe('nativeFetch', () => {
     expect(calls.at(-1)).toEqual({ op: 'http.fetch_cancel_body', args: { rid: 8 } });
   });
 
+  it('asks for the next chunk before decoding this one, one read at a time, none after the end', async () => {
+    // The shell refuses a second waiting read of a body, and has no body after its end.
+    let waiting = 0;
+    let mostWaiting = 0;
+    const chunks = [chunk([1, 2], 0), chunk([3], 0), chunk([], 1)];
+    const reads: string[] = [];
+    setBridgeForTests(async (op) => {
+      if (op === 'http.fetch') return 7;
+      if (op === 'http.fetch_send') return { status: 200, statusText: 'OK', url: 'u', headers: [], rid: 8 };
+      if (op !== 'http.fetch_read_body') return null;
+      reads.push(op);
+      mostWaiting = Math.max(mostWaiting, ++waiting);
+      await new Promise((resolve) => setTimeout(resolve, 1));
+      waiting--;
+      const next = chunks.shift();
+      if (next === undefined) throw new Error('http.fetch_read_body: no response body 8');
+      return next;
+    });
+    const response = await nativeFetch('http://localhost:3000/x');
+    expect(Array.from(await response.bytes())).toEqual([1, 2, 3]);
+    expect(reads).toHaveLength(3);
+    expect(mostWaiting).toBe(1);
+
+    // Text whose last four characters read as a data chunk but whose whole does not decode:
+    // the next read went out before the decoding failed, and the body is dropped.
+    const calls = fakeShell({ chunks: ['!!!!AAA=', chunk([9], 0)] });
+    const broken = await nativeFetch('http://localhost:3000/x');
+    await expect(broken.bytes()).rejects.toBeInstanceOf(NativeHttpError);
+    expect(calls.map((c) => c.op).slice(2)).toEqual([
+      'http.fetch_read_body',
+      'http.fetch_read_body',
+      'http.fetch_cancel_body',
+    ]);
+  });
+
   it('cancels through an abort signal', async () => {
     const controller = new AbortController();
     const calls = fakeShell({ chunks: [chunk([1], 0), chunk([2], 0)] });

@@ -76,14 +76,39 @@ function checkSignal(signal: AbortSignal | undefined, op: string, rid: number): 
   }
 }
 
+/**
+ * The flag byte of a chunk's base64 text, read from its last four characters without
+ * decoding the rest; undefined when the text is not in the shell's canonical form.
+ */
+function flagOf(text: string): number | undefined {
+  if (text.length < 4 || text.length % 4 !== 0) return undefined;
+  try {
+    const tail = base64ToBytes(text.slice(-4));
+    return tail[tail.length - 1];
+  } catch {
+    return undefined;
+  }
+}
+
 async function readBody(bodyRid: number, signal?: AbortSignal): Promise<Uint8Array> {
   const parts: Uint8Array[] = [];
   let total = 0;
+  const read = () => {
+    const pending = invoke<string>('http.fetch_read_body', { rid: bodyRid });
+    pending.catch(() => {}); // reported where it is awaited; unawaited once the body is dropped
+    return pending;
+  };
+  let next: Promise<string> | undefined;
   for (;;) {
     checkSignal(signal, 'http.fetch_cancel_body', bodyRid);
     let chunk: Uint8Array;
     try {
-      chunk = base64ToBytes(await invoke<string>('http.fetch_read_body', { rid: bodyRid }));
+      const text = await (next ??= read());
+      // Ask for the next chunk before decoding this one, so that the shell prepares it
+      // meanwhile; only when this one carries data (flag 0), as after the end there is
+      // no body left to read.
+      next = flagOf(text) === 0 ? read() : undefined;
+      chunk = base64ToBytes(text);
     } catch (error) {
       forget('http.fetch_cancel_body', bodyRid);
       throw new NativeHttpError(textOf(error));

@@ -67,7 +67,8 @@ TEST(BridgeCodec, RejectsMalformedMessagesWithAClearText) {
 }
 
 TEST(BridgeCodec, RefusesHugeMessagesBeforeParsing) {
-    const std::string huge = envelope(R"({"op":"a.b","args":{"pad":")" + std::string(2000, 'x') + "\"}}");
+    const std::string huge =
+        envelope(R"({"op":"a.b","args":{"pad":")" + std::string(2000, 'x') + "\"}}");
     auto call = decode_bridge_message(huge, 1024);
     ASSERT_FALSE(call.ok());
     EXPECT_NE(call.error().message.find("too large"), std::string::npos);
@@ -78,6 +79,51 @@ TEST(BridgeCodec, EncodesInvalidUtf8WithoutThrowing) {
     const nlohmann::json value = std::string("ok\xff");
     EXPECT_NO_THROW((void)encode_bridge_value(value));
     EXPECT_EQ(nlohmann::json::parse(encode_bridge_value({{"a", 1}}))["a"], 1);
+}
+
+TEST(BridgeCodec, EncodesValuesAsTheJsonLibraryDoes) {
+    // The plain-text path must write exactly what the library's escaping would.
+    using nlohmann::json;
+    const json cases[] = {
+        json("plain ASCII / with spaces+base64="),
+        json(""),
+        json("quote \" backslash \\ slash"),
+        json("control \n\t\x01\x1f and DEL \x7f"),
+        json("UTF-8 \xc3\xa9\xe2\x82\xac"),
+        json{{"status", 200},
+             {"url", "http://a/"},
+             {"headers", {{"a", "b"}, {"c", "\u00e9"}}},
+             {"rid", nullptr},
+             {"ok", true},
+             {"n", -1.5}},
+        json::array(),
+        json::object(),
+        json{{"nested", {{"deeper", {1, "two", false}}}}},
+    };
+    for (const json& value : cases) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_EQ(encode_bridge_value(value), value.dump());
+    }
+}
+
+TEST(BridgeCodec, WritesBytesAsBase64Strings) {
+    using nlohmann::json;
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, R"("")"},
+        {{1}, R"("AQ==")"},
+        {{0xff, 0x00, 0x22, 0x5c}, R"("/wAiXA==")"}, // bytes that would need escaping as text
+        {{'a', 'b', 'c', 0}, R"("YWJjAA==")"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(encode_bridge_value(json::binary(c.bytes)), c.expected);
+    }
+    // Inside a structure too.
+    const json head{{"body", json::binary({'h', 'i'})}, {"rid", nullptr}};
+    EXPECT_EQ(encode_bridge_value(head), R"({"body":"aGk=","rid":null})");
 }
 
 } // namespace

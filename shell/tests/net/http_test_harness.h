@@ -3,6 +3,7 @@
 // for the main thread, answers drained from a hand-run dispatcher queue.
 #include "../core/queue_dispatcher.h"
 #include "core/base64.h"
+#include "core/bridge_codec.h"
 #include "core/dispatcher.h"
 #include "net/http_service.h"
 
@@ -72,7 +73,10 @@ class HttpClient {
         auto chunk = call("http.fetch_read_body", {{"rid", body_rid}});
         if (!chunk)
             return chunk.error();
-        auto bytes = base64_decode(chunk.value().get<std::string>());
+        // As the page sees it: the answer's wire text, a base64 string.
+        const auto wire = nlohmann::json::parse(encode_bridge_value(chunk.value()));
+        EXPECT_TRUE(wire.is_string()) << wire.dump();
+        auto bytes = base64_decode(wire.is_string() ? wire.get<std::string>() : std::string());
         EXPECT_TRUE(bytes.ok());
         auto& b = bytes.value();
         EXPECT_FALSE(b.empty());
