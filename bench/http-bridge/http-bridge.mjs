@@ -14,7 +14,9 @@ const binary = resolve(process.argv[2] ?? 'build/shell/orvane');
 const ROUNDS = { json: 50, mib1: 20, mib8: 10 };
 
 // In the page: the same steps as ui/native/http.ts (open, send asking for a small body to
-// come along, else read until the end flag; decode base64 into bytes), and the web view's fetch, each timed per request.
+// come along, else read until the end flag, asking for each next chunk before decoding
+// the current one; decode base64 into bytes), and the web view's fetch, each timed per
+// request.
 const measureScript = `
   const [path, rounds, done] = arguments;
   const url = 'http://localhost:3000' + path;
@@ -28,8 +30,14 @@ const measureScript = `
     if (typeof head.body === 'string') return decode(head.body).length;
     const parts = [];
     let total = 0;
+    const read = () => call('http.fetch_read_body', { rid: head.rid });
+    const flagOf = (t) => { const tail = decode(t.slice(-4)); return tail[tail.length - 1]; };
+    let next = read();
     for (;;) {
-      const chunk = decode(await call('http.fetch_read_body', { rid: head.rid }));
+      const text = await next;
+      // As http.ts does: the next chunk is asked for before this one is decoded.
+      next = flagOf(text) === 0 ? read() : undefined;
+      const chunk = decode(text);
       if (chunk[chunk.length - 1] === 1) break;
       parts.push(chunk.subarray(0, chunk.length - 1));
       total += chunk.length - 1;

@@ -183,6 +183,7 @@ void Transfer::header_line(std::string_view line) {
         return; // trailers
     if (line.substr(0, 5) == "HTTP/") {
         m_headers.clear();
+        m_received = 0;
         m_has_location = false;
         m_sets_cookie = false;
         const auto space = line.find(' ');
@@ -227,6 +228,20 @@ void Transfer::end_of_header_block() {
     m_observer->head_ready(*this);
 }
 
+void Transfer::reserve_for_body(std::size_t arriving) {
+    // Room for what the server announced is still to come, up to the pause threshold
+    // (and what curl hands over at once beyond it): the buffer then fills without
+    // reallocating and copying megabytes.
+    curl_off_t length = -1;
+    if (m_easy)
+        curl_easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length <= 0 || static_cast<std::uint64_t>(length) <= m_received)
+        return;
+    const auto rest = static_cast<std::uint64_t>(length) - m_received;
+    m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+        rest, kMaxBufferedBody + std::max<std::size_t>(arriving, kReceiveBufferBytes))));
+}
+
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
     const std::size_t n = size * count;
@@ -234,7 +249,10 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
         t->m_paused = true;
         return CURL_WRITEFUNC_PAUSE; // curl keeps the data and hands it over again on resume
     }
+    if (t->m_buffer.capacity() == 0)
+        t->reserve_for_body(n);
     t->m_buffer.insert(t->m_buffer.end(), data, data + n);
+    t->m_received += n;
     t->m_observer->body_ready(*t);
     return n;
 }

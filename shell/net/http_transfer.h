@@ -83,6 +83,7 @@ class Transfer {
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
     void header_line(std::string_view line);
     void end_of_header_block();
+    void reserve_for_body(std::size_t arriving);
 
     std::uint64_t m_rid;
     CookieJar* m_jar = nullptr;
@@ -102,12 +103,15 @@ class Transfer {
     std::string m_final_url;
 
     std::vector<std::uint8_t> m_buffer;
+    std::uint64_t m_received = 0; // body bytes of the final response so far
     bool m_paused = false;
     bool m_finished = false;
     std::optional<std::string> m_failure;
 };
 
-// Bytes buffered per response before the transfer pauses until the interface reads.
-inline constexpr std::size_t kMaxBufferedBody = 8u << 20;
+// Bytes buffered per response before the transfer pauses until the interface reads: one
+// full chunk (http_worker.h's kMaxChunk). More would only delay the first read, which
+// waits while curl reads on; the next chunk arrives while this one crosses the bridge.
+inline constexpr std::size_t kMaxBufferedBody = 4u << 20;
 
 } // namespace orvane::net

@@ -151,6 +151,13 @@ std::chrono::milliseconds HttpWorker::answer_heads() {
 }
 
 void HttpWorker::body_ready(Transfer& transfer) {
+    // A held head whose body has outgrown what may ride along is answered at once, not
+    // when curl has read all that the socket holds.
+    if (transfer.send_reply && transfer.head_done() && transfer.inline_limit > 0 &&
+        transfer.buffered() > transfer.inline_limit) {
+        transfer.inline_limit = 0;
+        head_ready(transfer);
+    }
     if (transfer.read_reply)
         serve_read(transfer);
 }
