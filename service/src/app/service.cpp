@@ -2,6 +2,8 @@
 
 #include "http/server_policy.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,8 +15,9 @@ Service::Service(ServiceSettings settings)
     : m_database(settings.database_file), m_market(std::move(settings.market)),
       m_accounts(m_database, settings.account_policy), m_watchlist(m_database),
       m_holdings(m_database), m_lists{m_accounts, m_watchlist, m_holdings},
-      m_routes{m_accounts, m_lists, *m_market, std::move(settings.downloads)} {
-    apply_server_policy(m_server);
+      m_routes{m_accounts, m_lists, *m_market, std::move(settings.downloads)},
+      m_request_log(STDERR_FILENO) {
+    apply_server_policy(m_server, m_request_log);
     register_routes(m_server, m_routes);
 }
 

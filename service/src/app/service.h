@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "http/list_routes.h"
 #include "http/listening_server.h"
+#include "http/log_writer.h"
 #include "http/routes.h"
 #include "lists/holdings.h"
 #include "lists/watchlist.h"
@@ -48,6 +49,7 @@ class Service {
     lists::Holdings m_holdings;
     ListServices m_lists;
     RouteServices m_routes;
+    LogWriter m_request_log; // declared before the server, so it outlives the server's threads
     ListeningServer m_server;
     std::atomic<bool> m_run_ended = false;
 };

@@ -1,7 +1,5 @@
 #include "http/request_log.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -58,13 +56,12 @@ std::string format_request_line(std::string_view method, std::string_view path, 
     return line;
 }
 
-void log_request(const httplib::Request& req, const httplib::Response& res) {
+void log_request(LogWriter& log, const httplib::Request& req, const httplib::Response& res) {
     const auto elapsed =
         t_request_start ? Clock::now() - *t_request_start : Clock::duration::zero();
     t_request_start.reset();
     const auto line = format_request_line(req.method, req.path, res.status, elapsed);
-    // One write per line, so lines of concurrent requests never interleave.
-    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+    log.append(line);
 }
 
 } // namespace orvane::service

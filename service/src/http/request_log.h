@@ -2,6 +2,8 @@
 // One line per request on standard error: time, method, path, status and milliseconds.
 // Only the path is written, never the query string, a header or a body, so no password
 // or token can reach the log.
+#include "http/log_writer.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -12,8 +14,8 @@ namespace orvane::service {
 
 // Called when a request starts being routed, on the thread that will answer it.
 void note_request_start();
-// Writes the line of the request that the calling thread has just answered.
-void log_request(const httplib::Request& req, const httplib::Response& res);
+// Hands the line of the request that the calling thread has just answered to the writer.
+void log_request(LogWriter& log, const httplib::Request& req, const httplib::Response& res);
 
 // The log line itself; bytes outside printable ASCII in the path are written as %XX.
 std::string format_request_line(std::string_view method, std::string_view path, int status,

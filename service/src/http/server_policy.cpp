@@ -43,7 +43,7 @@ void log_failure(const std::string& what) {
 
 } // namespace
 
-void apply_server_policy(httplib::Server& server) {
+void apply_server_policy(httplib::Server& server, LogWriter& log) {
     const auto workers =
         std::max<std::size_t>(kMinWorkerThreads, 4 * std::thread::hardware_concurrency());
     server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
@@ -84,7 +84,9 @@ void apply_server_policy(httplib::Server& server) {
             }
             reply_error(res, 500, "Internal error");
         });
-    server.set_logger(log_request);
+    server.set_logger([&log](const httplib::Request& req, const httplib::Response& res) {
+        log_request(log, req, res);
+    });
 }
 
 } // namespace orvane::service
