@@ -68,31 +68,46 @@ void reply_unknown_symbol(httplib::Response& res, const std::string& symbol) {
 }
 
 // Rendered batch answers by symbol list, valid for one quotes version of the source: every
-// dashboard asks for the same list every 30 seconds.
+// dashboard asks for the same list every 30 seconds. A body is immutable once stored, so
+// every answer sends the one shared copy instead of copying 20 KB per request.
 class BatchCache {
   public:
-    std::optional<std::string> find(const std::string& list, std::int64_t version) const {
+    using Body = std::shared_ptr<const std::string>;
+
+    Body find(const std::string& list, std::int64_t version) const {
         std::shared_lock lock(m_mutex);
         const auto found = m_bodies.find(list);
         if (found == m_bodies.end() || found->second.version != version)
-            return std::nullopt;
+            return nullptr;
         return found->second.body;
     }
-    void store(const std::string& list, std::int64_t version, const std::string& body) {
+    void store(const std::string& list, std::int64_t version, Body body) {
         std::unique_lock lock(m_mutex);
         if (m_bodies.size() >= kMaxCachedBatches && !m_bodies.contains(list))
             m_bodies.clear();
-        m_bodies[list] = {version, body};
+        m_bodies[list] = {version, std::move(body)};
     }
 
   private:
     struct Entry {
         std::int64_t version = 0;
-        std::string body;
+        Body body;
     };
     mutable std::shared_mutex m_mutex;
     std::unordered_map<std::string, Entry> m_bodies;
 };
+
+// httplib writes a provider's bytes straight to the socket; the provider keeps the body
+// alive until the answer is sent.
+void reply_shared_json(httplib::Response& res, BatchCache::Body body) {
+    res.status = 200;
+    const auto size = body->size();
+    res.set_content_provider(
+        size, "application/json",
+        [body = std::move(body)](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(body->data() + offset, length);
+        });
+}
 
 void get_batch(market::MarketSource& source, BatchCache& cache, const httplib::Request& req,
                httplib::Response& res) {
@@ -100,18 +115,15 @@ void get_batch(market::MarketSource& source, BatchCache& cache, const httplib::R
         return reply_error(res, 400, "Missing symbols");
     const std::string list = req.get_param_value("symbols");
     const std::int64_t version = source.quotes_version();
-    if (auto body = cache.find(list, version)) {
-        res.status = 200;
-        res.set_content(std::move(*body), "application/json");
-        return;
-    }
+    if (auto body = cache.find(list, version))
+        return reply_shared_json(res, std::move(body));
     const auto symbols = split_symbols(list);
     if (symbols.size() > kMaxBatchSymbols)
         return reply_error(res, 400, "Too many symbols");
-    std::string body = "{\"quotes\":" + market::quotes_json_text(source.quotes(symbols)) + "}";
+    auto body = std::make_shared<const std::string>(
+        "{\"quotes\":" + market::quotes_json_text(source.quotes(symbols)) + "}");
     cache.store(list, version, body);
-    res.status = 200;
-    res.set_content(std::move(body), "application/json");
+    reply_shared_json(res, std::move(body));
 }
 
 void get_quote(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
