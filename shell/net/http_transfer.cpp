@@ -145,13 +145,14 @@ Transfer::Transfer(std::uint64_t rid, std::string url, DataUrlBody body)
 }
 
 std::vector<std::uint8_t> Transfer::take(std::size_t max) {
+    // The buffer itself is handed over and only the bytes beyond max are copied back: a
+    // chunk is megabytes, the rest at most what curl delivered past the pause threshold.
+    // Its spare capacity takes the reader's flag byte without reallocating.
     std::vector<std::uint8_t> out;
-    if (m_buffer.size() <= max) {
-        out.swap(m_buffer);
-    } else {
-        out.reserve(max + 1); // room for the reader's flag byte: no copy to append it
-        out.assign(m_buffer.begin(), m_buffer.begin() + static_cast<long>(max));
-        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<long>(max));
+    out.swap(m_buffer);
+    if (out.size() > max) {
+        m_buffer.assign(out.begin() + static_cast<long>(max), out.end());
+        out.resize(max);
     }
     if (m_paused && m_buffer.size() < kMaxBufferedBody / 2) {
         m_paused = false;
@@ -229,17 +230,21 @@ void Transfer::end_of_header_block() {
 }
 
 void Transfer::reserve_for_body(std::size_t arriving) {
-    // Room for what the server announced is still to come, up to the pause threshold
-    // (and what curl hands over at once beyond it): the buffer then fills without
-    // reallocating and copying megabytes.
+    // Room for what the server announced is still to come, up to the pause threshold and
+    // one delivery past it, and a byte for the reader's flag: the buffer then fills
+    // without reallocating and copying megabytes.
     curl_off_t length = -1;
     if (m_easy)
         curl_easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length <= 0 || static_cast<std::uint64_t>(length) <= m_received)
         return;
-    const auto rest = static_cast<std::uint64_t>(length) - m_received;
-    m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
-        rest, kMaxBufferedBody + std::max<std::size_t>(arriving, kReceiveBufferBytes))));
+    const std::uint64_t rest = static_cast<std::uint64_t>(length) - m_received;
+    const std::uint64_t most =
+        kMaxBufferedBody + std::max<std::size_t>(arriving, kReceiveBufferBytes);
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size() + rest, most) + 1);
+    if (wanted > m_buffer.capacity())
+        m_buffer.reserve(wanted);
 }
 
 std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
@@ -249,7 +254,7 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
         t->m_paused = true;
         return CURL_WRITEFUNC_PAUSE; // curl keeps the data and hands it over again on resume
     }
-    if (t->m_buffer.capacity() == 0)
+    if (t->m_buffer.size() + n > t->m_buffer.capacity())
         t->reserve_for_body(n);
     t->m_buffer.insert(t->m_buffer.end(), data, data + n);
     t->m_received += n;
