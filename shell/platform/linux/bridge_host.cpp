@@ -19,7 +19,7 @@ namespace {
 // conversion of megabytes.
 constexpr const char* kBytesToJsonText = "(bytes) => '\"' + bytes.toBase64() + '\"'";
 
-using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+using SharedBytes = std::shared_ptr<std::vector<std::uint8_t>>;
 
 // The JSON text of bytes as a string value of context, made by the engine from an array
 // buffer over the bytes themselves (no copy); empty when the engine cannot (no
@@ -28,7 +28,7 @@ GObjectPtr<JSCValue> engine_json_text(JSCContext* context, const SharedBytes& by
     // The buffer keeps its own reference to the bytes until the engine lets it go.
     auto* keep = new SharedBytes(bytes);
     GObjectPtr<JSCValue> buffer(jsc_value_new_array_buffer(
-        context, const_cast<std::uint8_t*>(bytes->data()), bytes->size(),
+        context, bytes->data(), bytes->size(),
         [](gpointer data) { delete static_cast<SharedBytes*>(data); }, keep));
     GObjectPtr<JSCValue> text;
     if (buffer) {
@@ -55,9 +55,11 @@ GObjectPtr<JSCValue> answer_json_text(JSCContext* context, nlohmann::json value)
     if (value.is_binary()) {
         // A body chunk: megabytes that the engine encodes faster than the codec.
         const auto bytes =
-            std::make_shared<const std::vector<std::uint8_t>>(std::move(value.get_binary()));
-        if (auto text = engine_json_text(context, bytes)) {
-            return text;
+            std::make_shared<std::vector<std::uint8_t>>(std::move(value.get_binary()));
+        if (!bytes->empty()) { // an empty buffer has no data pointer to lend
+            if (auto text = engine_json_text(context, bytes)) {
+                return text;
+            }
         }
         value = nlohmann::json::binary(*bytes);
     }
