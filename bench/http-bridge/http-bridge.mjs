@@ -8,7 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { startSession } from '../../tests/e2e/lib/webdriver.mjs';
 import { startLocalService } from '../../tests/e2e/http/local-service.mjs';
-import { pageCall } from '../../tests/e2e/http/page-bridge.mjs';
+import { pageCall } from '../../tests/e2e/lib/page-bridge.mjs';
 
 const binary = resolve(process.argv[2] ?? 'build/shell/orvane');
 const ROUNDS = { json: 50, mib1: 20, mib8: 10 };

@@ -4,7 +4,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openShell } from '../lib/shell.mjs';
 import { startLocalService } from './local-service.mjs';
-import { pageCall } from './page-bridge.mjs';
+import { pageCall } from '../lib/page-bridge.mjs';
 
 let s;
 let service;

@@ -8,7 +8,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { openShell } from '../lib/shell.mjs';
-import { pageCall } from '../http/page-bridge.mjs';
+import { pageCall } from '../lib/page-bridge.mjs';
 
 const serviceBinary = resolve(process.env.ORVANE_SERVICE_BINARY ?? 'build/service/orvane-service');
 let service;
