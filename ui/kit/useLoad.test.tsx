@@ -1,6 +1,6 @@
 import { act, cleanup, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useLoad, type LoadState } from './useLoad';
+import { useLoad, type LoadOptions, type LoadState } from './useLoad';
 
 /** A load whose answers the test hands out one by one, in any order. */
 function controlledLoad() {
@@ -13,8 +13,12 @@ function controlledLoad() {
 }
 
 let seen: LoadState<string>;
-function Probe({ load, arg, intervalMs }: { load: (arg: string) => Promise<string>; arg: string; intervalMs?: number }) {
-  seen = useLoad(() => load(arg), [arg], { intervalMs });
+interface ProbeProps extends LoadOptions {
+  load: (arg: string) => Promise<string>;
+  arg: string;
+}
+function Probe({ load, arg, ...options }: ProbeProps) {
+  seen = useLoad(() => load(arg), [arg], options);
   return null;
 }
 
@@ -136,5 +140,40 @@ describe('useLoad', () => {
     act(() => seen.reload());
     await settle();
     expect(seen.data).toBe('n3');
+  });
+
+  describe('with the keeping options', () => {
+    it('keeps the previous inputs\' data until the new inputs answer', async () => {
+      const { calls, load } = controlledLoad();
+      const view = render(<Probe load={load} arg="AAPL" keepOnChange />);
+      calls[0].resolve('AAPL quote');
+      await settle();
+      view.rerender(<Probe load={load} arg="NVDA" keepOnChange />);
+      await settle();
+      expect(seen).toMatchObject({ data: 'AAPL quote', loading: true });
+      calls[1].resolve('NVDA quote');
+      await settle();
+      expect(seen).toMatchObject({ data: 'NVDA quote', loading: false });
+    });
+
+    it('keeps the data through a failed refresh and reports the failure', async () => {
+      const { calls, load } = controlledLoad();
+      render(<Probe load={load} arg="A" intervalMs={1000} keepOnFailure />);
+      calls[0].resolve('v1');
+      await settle();
+      act(() => {
+        vi.advanceTimersByTime(1000);
+      });
+      const failure = new Error('500 Internal Server Error');
+      calls[1].reject(failure);
+      await settle();
+      expect(seen).toMatchObject({ data: 'v1', error: failure, loading: false });
+      act(() => {
+        vi.advanceTimersByTime(1000);
+      });
+      calls[2].resolve('v2');
+      await settle();
+      expect(seen).toMatchObject({ data: 'v2', error: undefined });
+    });
   });
 });

@@ -5,7 +5,10 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 
 export interface LoadState<T> {
-  /** The last answer; undefined before the first one, after a change of inputs and after a failure. */
+  /**
+   * The last answer; undefined before the first one, and (unless the options keep it) after a
+   * change of inputs and after a failure.
+   */
   data: T | undefined;
   /** What the last load failed with; undefined after a success. */
   error: unknown;
@@ -18,6 +21,10 @@ export interface LoadState<T> {
 export interface LoadOptions {
   /** Refresh period in milliseconds; no refresh when absent or not above 0. */
   intervalMs?: number;
+  /** Keep showing the previous inputs' data until the new inputs' first answer arrives. */
+  keepOnChange?: boolean;
+  /** Keep the data a failed load would blank; the failure is still reported in `error`. */
+  keepOnFailure?: boolean;
 }
 
 type Settled<T> = Omit<LoadState<T>, 'reload'>;
@@ -26,6 +33,8 @@ export function useLoad<T>(load: () => Promise<T>, deps: readonly unknown[], opt
   const [state, setState] = useState<Settled<T>>({ data: undefined, error: undefined, loading: true });
   const loadRef = useRef(load);
   loadRef.current = load;
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
   const nextSeq = useRef(0);
   const appliedSeq = useRef(-1);
   /** Loads numbered below this belong to earlier inputs or an unmounted view. */
@@ -33,10 +42,10 @@ export function useLoad<T>(load: () => Promise<T>, deps: readonly unknown[], opt
 
   const start = useCallback(() => {
     const seq = nextSeq.current++;
-    const apply = (next: Omit<Settled<T>, 'loading'>) => {
+    const apply = (next: (previous: Settled<T>) => Omit<Settled<T>, 'loading'>) => {
       if (seq < staleBefore.current || seq < appliedSeq.current) return;
       appliedSeq.current = seq;
-      setState({ ...next, loading: false });
+      setState((previous) => ({ ...next(previous), loading: false }));
     };
     let answer: Promise<T>;
     try {
@@ -45,8 +54,12 @@ export function useLoad<T>(load: () => Promise<T>, deps: readonly unknown[], opt
       answer = Promise.reject(error);
     }
     answer.then(
-      (data) => apply({ data, error: undefined }),
-      (error: unknown) => apply({ data: undefined, error: error ?? new Error('load failed') }),
+      (data) => apply(() => ({ data, error: undefined })),
+      (error: unknown) =>
+        apply((previous) => ({
+          data: optionsRef.current.keepOnFailure ? previous.data : undefined,
+          error: error ?? new Error('load failed'),
+        })),
     );
   }, []);
 
@@ -55,7 +68,10 @@ export function useLoad<T>(load: () => Promise<T>, deps: readonly unknown[], opt
   const mounted = useRef(false);
   useEffect(() => {
     mounted.current = true;
-    if (!firstRun.current) setState({ data: undefined, error: undefined, loading: true });
+    if (!firstRun.current) {
+      const keep = optionsRef.current.keepOnChange;
+      setState((previous) => ({ data: keep ? previous.data : undefined, error: undefined, loading: true }));
+    }
     firstRun.current = false;
     start();
     const timer = intervalMs && intervalMs > 0 ? setInterval(start, intervalMs) : undefined;

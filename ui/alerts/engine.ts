@@ -1,0 +1,3 @@
+// Scaffold: replaced by the price-alert engine.
+export function startAlertEngine(): void {}
+export function stopAlertEngine(): void {}

@@ -1,0 +1,4 @@
+// Scaffold: replaced by the alerts screen.
+export function AlertsScreen() {
+  return null;
+}

@@ -1,0 +1,4 @@
+// Scaffold: replaced by the download screen.
+export function DownloadScreen() {
+  return null;
+}

@@ -1,0 +1,4 @@
+// Scaffold: replaced by the settings screen.
+export function SettingsScreen() {
+  return null;
+}
