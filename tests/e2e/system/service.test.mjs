@@ -1,51 +1,24 @@
 // The whole chain: the real window's bridge, the shell's HTTP client and the real
-// orvane-service with demo data on http://localhost:3000 (the development origin that
-// the allow-list admits). What the interface's request core sends, the service answers.
+// orvane-service with demo data (tests/e2e/lib/service.mjs says where it listens). What the interface's request core sends, the service answers.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
 import { openShell } from '../lib/shell.mjs';
 import { pageCall } from '../lib/page-bridge.mjs';
+import { serviceOrigin, startService } from '../lib/service.mjs';
 
-const serviceBinary = resolve(process.env.ORVANE_SERVICE_BINARY ?? 'build/service/orvane-service');
 let service;
-let dataDir;
 let s;
-
-async function startService() {
-  dataDir = await mkdtemp(join(tmpdir(), 'orvane-system-'));
-  const child = spawn(serviceBinary, ['--listen', '127.0.0.1:3000', '--data-dir', dataDir, '--market', 'demo'], {
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  await new Promise((resolveReady, reject) => {
-    let log = '';
-    const timer = setTimeout(() => reject(new Error(`service did not start: ${log}`)), 10000);
-    child.stderr.on('data', (chunk) => {
-      log += chunk;
-      if (log.includes('listening on')) {
-        clearTimeout(timer);
-        resolveReady();
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`service exited with ${code}: ${log}`)));
-  });
-  child.stderr.resume();
-  return child;
-}
 
 // One request the way ui/native/http.ts makes it: JSON text in, status and JSON text out.
 const requestScript = `
-  const [method, path, body, token, done] = arguments;
+  const [origin, method, path, body, token, done] = arguments;
   ${pageCall}
   (async () => {
     const headers = [];
     if (body !== null) headers.push(['content-type', 'application/json']);
     if (token) headers.push(['authorization', 'Bearer ' + token]);
     const data = body === null ? null : btoa(unescape(encodeURIComponent(JSON.stringify(body))));
-    const rid = await call('http.fetch', { method, url: 'http://localhost:3000' + path, headers, data });
+    const rid = await call('http.fetch', { method, url: origin + path, headers, data });
     const head = await call('http.fetch_send', { rid });
     let text = '';
     for (;;) {
@@ -58,7 +31,7 @@ const requestScript = `
 `;
 
 async function request(method, path, { body = null, token = null } = {}) {
-  const r = await s.executeAsync(requestScript, [method, path, body, token]);
+  const r = await s.executeAsync(requestScript, [serviceOrigin, method, path, body, token]);
   assert.equal(r.ok, true, r.error);
   return r;
 }
@@ -70,12 +43,7 @@ before(async () => {
 
 after(async () => {
   await s?.close();
-  if (service) {
-    const exited = new Promise((r) => service.once('exit', r));
-    service.kill('SIGTERM');
-    await exited;
-  }
-  if (dataDir) await rm(dataDir, { recursive: true, force: true });
+  await service?.stop();
 });
 
 test('market reads arrive with encoded symbols intact', async () => {
