@@ -69,7 +69,25 @@ export class Session {
     return found[ELEMENT];
   }
 
+  /** Every element matching a CSS selector (or an XPath with using 'xpath'). */
+  async findAll(value, using = 'css selector') {
+    const found = await this.cmd('POST', '/elements', { using, value });
+    return found.map((e) => e[ELEMENT]);
+  }
+
+  /** The first element whose visible text is exactly text (white space trimmed). */
+  async findByText(text, tag = '*') {
+    const literal = text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`;
+    const found = await this.cmd('POST', '/element', { using: 'xpath', value: `//${tag}[normalize-space(.)=${literal}]` });
+    return found[ELEMENT];
+  }
+
   click(element) { return this.cmd('POST', `/element/${element}/click`, {}); }
+  /** Types text into an element, as key presses. */
+  type(element, text) { return this.cmd('POST', `/element/${element}/value`, { text }); }
+  clear(element) { return this.cmd('POST', `/element/${element}/clear`, {}); }
+  /** A PNG of the window's view, as a Buffer. */
+  async screenshot() { return Buffer.from(await this.cmd('GET', '/screenshot'), 'base64'); }
   actions(actions) { return this.cmd('POST', '/actions', { actions }); }
   releaseActions() { return this.cmd('DELETE', '/actions'); }
 
