@@ -1,9 +1,5 @@
 import { render } from 'preact';
 import './theme.css';
+import { AppFrame } from './frame/AppFrame';
 
-// The root view replaces this placeholder once the frame is built.
-function Root() {
-  return null;
-}
-
-render(<Root />, document.getElementById('root')!);
+render(<AppFrame />, document.getElementById('root')!);

@@ -1,0 +1,86 @@
+import { useAuth } from '../api/session';
+import { classNames } from '../kit/class-names';
+import { appVersion } from './app-version';
+import { MAIN_NAV, MORE_NAV, type NavEntry, type Route } from './routes';
+import './Sidebar.css';
+
+export interface SidebarProps {
+  route: Route;
+  onRoute: (route: Route) => void;
+}
+
+/** Brand, the two navigation groups and the account area. */
+export function Sidebar({ route, onRoute }: SidebarProps) {
+  const entry = (e: NavEntry) => <NavButton key={e.route} entry={e} current={e.route === route} onRoute={onRoute} />;
+  return (
+    <nav class="sidebar">
+      <div class="sidebar-brand">
+        <div class="sidebar-brand-title">Orvane</div>
+        <div class="sidebar-brand-version">Desktop · v{appVersion()}</div>
+      </div>
+      {MAIN_NAV.map(entry)}
+      <div class="sidebar-group-heading label">More</div>
+      {MORE_NAV.map(entry)}
+      <AccountArea route={route} onRoute={onRoute} />
+    </nav>
+  );
+}
+
+function NavButton({
+  entry,
+  current,
+  onRoute,
+}: {
+  entry: NavEntry;
+  current: boolean;
+  onRoute: (route: Route) => void;
+}) {
+  return (
+    <button
+      type="button"
+      class={classNames('sidebar-entry', current && 'sidebar-entry-current')}
+      aria-current={current ? 'page' : undefined}
+      onClick={() => onRoute(entry.route)}
+    >
+      <span class="sidebar-entry-label">{entry.label}</span>
+      <span class="sidebar-entry-hint">{entry.hint}</span>
+    </button>
+  );
+}
+
+function AccountArea({ route, onRoute }: SidebarProps) {
+  const { user, signOut } = useAuth();
+  if (user) {
+    return (
+      <div class="sidebar-account">
+        <div class="sidebar-account-user">
+          <div class="sidebar-account-caption">Signed in</div>
+          <div class="sidebar-account-name" title={user.email}>
+            {user.name || user.email}
+          </div>
+          <button type="button" class="sidebar-sign-out" onClick={signOut}>
+            Sign out
+          </button>
+        </div>
+      </div>
+    );
+  }
+  const accountButton = (target: Route, text: string) => (
+    <button
+      type="button"
+      class={classNames('sidebar-account-button', route === target && 'sidebar-account-button-current')}
+      aria-current={route === target ? 'page' : undefined}
+      onClick={() => onRoute(target)}
+    >
+      {text}
+    </button>
+  );
+  return (
+    <div class="sidebar-account">
+      <div class="sidebar-account-buttons">
+        {accountButton('signin', 'Sign in')}
+        {accountButton('register', 'Register')}
+      </div>
+    </div>
+  );
+}
