@@ -1,10 +1,29 @@
 #include "web_context.h"
 
 #include "scheme_handler.h"
+#include "web_language.h"
 
 #include <stdexcept>
 
 namespace orvane {
+
+namespace {
+
+std::string environment_value(const char* name) {
+    const char* value = g_getenv(name);
+    return value ? value : "";
+}
+
+/** Hands the web view a valid language, so that no Intl call of the interface meets "C". */
+void set_web_language(WebKitWebContext* context) {
+    const std::string language =
+        web_language({environment_value("LANGUAGE"), environment_value("LC_ALL"),
+                      environment_value("LC_MESSAGES"), environment_value("LANG")});
+    const gchar* const languages[] = {language.c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(context, languages);
+}
+
+} // namespace
 
 GObjectPtr<WebKitWebContext> make_web_context(const ShellConfig& config,
                                               const AssetTable& ui_files) {
@@ -21,6 +40,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const ShellConfig& config,
         throw std::runtime_error("the web context cannot be created");
     }
     register_private_scheme(context.get(), ui_files);
+    set_web_language(context.get());
     if (config.automation) {
         webkit_web_context_set_automation_allowed(context.get(), TRUE);
     }
