@@ -12,7 +12,7 @@ import {
   removeWatchlistItem,
   requestToken,
 } from './account';
-import { ApiError } from './request';
+import { ApiError, UnexpectedAnswerError } from './request';
 import { storeToken } from './token-store';
 
 vi.mock('../native/http', () => import('../testing/fake-http'));
@@ -70,6 +70,17 @@ describe('account calls', () => {
     failWith('could not connect');
     await expect(removeHolding(1)).rejects.toBeInstanceOf(NativeHttpError);
   });
+
+  it.each([['null'], ['42'], ['"token"'], ['[{"token":"t"}]']])(
+    'fail sign-in and registration with a clear message for the answer %s',
+    async (text) => {
+      answerWith({ status: 200, body: text });
+      const expected = new UnexpectedAnswerError();
+      await expect(requestToken('a@b.c', 'pw')).rejects.toEqual(expected);
+      await expect(registerAccount('a@b.c', 'password')).rejects.toEqual(expected);
+      expect(expected.message).toBe('Unexpected answer from the service');
+    },
+  );
 });
 
 describe('fetchCurrentUser', () => {

@@ -1,26 +1,31 @@
 // Account calls of the service. All but fetchCurrentUser let the request core's failure
 // reach the caller unchanged.
-import { isPlainObject } from './stored-json';
+import { listMember, recordMember } from './answer-members';
 import { percentEncode } from './percent-encode';
-import { apiRequest } from './request';
+import { apiRequest, UnexpectedAnswerError } from './request';
+import { isPlainObject } from './value-guards';
 import type { Holding, NewHolding, TokenAnswer, User, WatchlistItem } from './account-types';
 
-export function requestToken(email: string, password: string): Promise<TokenAnswer> {
-  return apiRequest<TokenAnswer>('/api/auth/token', { method: 'POST', body: { email, password } });
+export async function requestToken(email: string, password: string): Promise<TokenAnswer> {
+  return tokenAnswer(await apiRequest('/api/auth/token', { method: 'POST', body: { email, password } }));
 }
 
 /** A missing or empty name is left out of the body. */
-export function registerAccount(email: string, password: string, name?: string): Promise<TokenAnswer> {
+export async function registerAccount(email: string, password: string, name?: string): Promise<TokenAnswer> {
   const body = { email, password, name: name || undefined };
-  return apiRequest<TokenAnswer>('/api/register', { method: 'POST', body });
+  return tokenAnswer(await apiRequest('/api/register', { method: 'POST', body }));
+}
+
+/** The whole answer of sign-in or registration; one that is not a JSON object is a failure. */
+function tokenAnswer(answer: unknown): TokenAnswer {
+  if (!isPlainObject(answer)) throw new UnexpectedAnswerError();
+  return answer as TokenAnswer;
 }
 
 /** The user the stored token belongs to, or null on any failure. Never throws. */
 export async function fetchCurrentUser(): Promise<User | null> {
   try {
-    const answer = await apiRequest('/api/auth/me', { auth: true });
-    const user = isPlainObject(answer) ? answer.user : undefined;
-    return isPlainObject(user) ? (user as User) : null;
+    return recordMember<User>(await apiRequest('/api/auth/me', { auth: true }), 'user') ?? null;
   } catch {
     return null;
   }
@@ -56,10 +61,4 @@ export async function addHolding(holding: NewHolding): Promise<void> {
 
 export async function removeHolding(id: string | number): Promise<void> {
   await apiRequest(`/api/portfolio/holdings?id=${percentEncode(String(id))}`, { method: 'DELETE', auth: true });
-}
-
-/** The named list member of an answer; an empty list when absent or null. */
-export function listMember<T>(answer: unknown, member: string): T[] {
-  const list = isPlainObject(answer) ? answer[member] : undefined;
-  return Array.isArray(list) ? (list as T[]) : [];
 }

@@ -1,6 +1,7 @@
 // Local price alerts. Each change reads the stored list afresh, changes it and writes it
 // back in one synchronous step, so an alert removed or added meanwhile is never undone.
-import { isPlainObject, readStoredJson, writeStoredJson } from './stored-json';
+import { readStoredJson, writeStoredJson } from './stored-json';
+import { isPlainObject } from './value-guards';
 
 export const ALERTS_KEY = 'orvane-app-desktop:alerts';
 

@@ -1,15 +1,14 @@
 // The eight market-data reads. None ever throws: any failure, or an answer without the
 // expected member, yields undefined for a record and [] for a list.
+import { listMember, recordMember } from './answer-members';
 import { percentEncode } from './percent-encode';
 import { apiRequest } from './request';
-import { isPlainObject } from './stored-json';
+import { isFiniteNumber, isPlainObject } from './value-guards';
 import type { ArticleResponse, ChartPoint, Mover, NewsItem, NumberOrRaw, Quote, QuoteSummary, SearchResult } from './market-types';
 
 async function readRecord<T>(path: string, member: string): Promise<T | undefined> {
   try {
-    const answer = await apiRequest(path);
-    const value = isPlainObject(answer) ? answer[member] : undefined;
-    return isPlainObject(value) ? (value as T) : undefined;
+    return recordMember<T>(await apiRequest(path), member);
   } catch {
     return undefined;
   }
@@ -17,9 +16,7 @@ async function readRecord<T>(path: string, member: string): Promise<T | undefine
 
 async function readList<T>(path: string, member: string): Promise<T[]> {
   try {
-    const answer = await apiRequest(path);
-    const value = isPlainObject(answer) ? answer[member] : undefined;
-    return Array.isArray(value) ? (value as T[]) : [];
+    return listMember<T>(await apiRequest(path), member);
   } catch {
     return [];
   }
@@ -69,8 +66,8 @@ export async function fetchArticle(uuid: string): Promise<ArticleResponse | unde
 
 /** The number a summary field carries, or undefined when it is neither a number nor {raw: number}. */
 export function rawNumber(value: NumberOrRaw | string | null | undefined): number | undefined {
-  if (typeof value === 'number') return Number.isFinite(value) ? value : undefined;
-  if (isPlainObject(value) && typeof value.raw === 'number' && Number.isFinite(value.raw)) return value.raw;
+  if (typeof value === 'number') return isFiniteNumber(value) ? value : undefined;
+  if (isPlainObject(value) && isFiniteNumber(value.raw)) return value.raw;
   return undefined;
 }
 

@@ -1,10 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetFakes } from '../testing/reset';
 import { answerWith, failWith, NativeHttpError, requests } from '../testing/fake-http';
+import { holdSecrets, secrets } from '../testing/fake-secrets';
 import { percentEncode } from './percent-encode';
 import { ApiError, apiRequest } from './request';
 import { saveSettings } from './settings';
-import { storeToken } from './token-store';
+import { storeToken, TOKEN_KEY } from './token-store';
 
 vi.mock('../native/http', () => import('../testing/fake-http'));
 vi.mock('../native/secrets', () => import('../testing/fake-secrets'));
@@ -39,6 +40,17 @@ describe('apiRequest', () => {
     await apiRequest('/api/a', { auth: true });
     await apiRequest('/api/a');
     expect(requests.map((r) => r.headers)).toEqual([{}, { authorization: 'Bearer tok-1' }, {}]);
+  });
+
+  it('holds an authorised request until the credential store has answered at start-up', async () => {
+    secrets.set(TOKEN_KEY, 'stored-tok');
+    const release = holdSecrets('get');
+    const pending = apiRequest('/api/a', { auth: true });
+    await new Promise((settle) => setTimeout(settle, 0));
+    expect(requests).toHaveLength(0);
+    release();
+    await pending;
+    expect(requests.map((r) => r.headers)).toEqual([{ authorization: 'Bearer stored-tok' }]);
   });
 
   it.each([

@@ -1,9 +1,10 @@
 // The one road to the service: builds the URL from the settings, adds the JSON and
 // authorisation headers, sends through the shell's HTTP client (never the web view's
 // fetch) and turns the answer into a parsed JSON value or a failure. Keeps no state.
-import { nativeFetch, type NativeRequestInit, type NativeResponse } from '../native/http';
+import { NativeHttpError, nativeFetch, type NativeRequestInit, type NativeResponse } from '../native/http';
 import { apiBaseUrl } from './settings';
-import { loadToken } from './token-store';
+import { initTokenStore, isTokenStoreReady, loadToken } from './token-store';
+import { isPlainObject } from './value-guards';
 
 export interface RequestOptions {
   method?: string;
@@ -24,6 +25,24 @@ export class ApiError extends Error {
   }
 }
 
+/** A success answer whose JSON value is not of the kind the call needs. */
+export class UnexpectedAnswerError extends Error {
+  override name = 'UnexpectedAnswerError';
+
+  constructor() {
+    super('Unexpected answer from the service');
+  }
+}
+
+/**
+ * The text a view shows for a failed request, or undefined for a failure that carries no
+ * display message (a refusal or transport failure of the shell), where views show their own.
+ */
+export function displayMessage(error: unknown): string | undefined {
+  if (error instanceof NativeHttpError || !(error instanceof Error)) return undefined;
+  return error.message || undefined;
+}
+
 const encoder = new TextEncoder();
 
 /**
@@ -37,6 +56,9 @@ export async function apiRequest<T = unknown>(path: string, options: RequestOpti
   const hasBody = options.body !== undefined && options.body !== null;
   if (hasBody) headers['content-type'] = 'application/json';
   if (options.auth) {
+    // At start-up the credential store may not have answered yet; going without the token
+    // would turn a signed-in user's first requests into 401s.
+    if (!isTokenStoreReady()) await initTokenStore();
     const token = loadToken();
     if (token) headers['authorization'] = `Bearer ${token}`;
   }
@@ -53,8 +75,8 @@ export async function apiRequest<T = unknown>(path: string, options: RequestOpti
 async function readErrorText(response: NativeResponse): Promise<string | undefined> {
   try {
     const parsed: unknown = JSON.parse(await response.text());
-    if (typeof parsed !== 'object' || parsed === null) return undefined;
-    const error = (parsed as { error?: unknown }).error;
+    if (!isPlainObject(parsed)) return undefined;
+    const error = parsed.error;
     return typeof error === 'string' && error !== '' ? error : undefined;
   } catch {
     return undefined;

@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { answerWith, failWith, requests, type FakeAnswer } from '../testing/fake-http';
-import { secrets } from '../testing/fake-secrets';
+import { holdSecrets, secrets } from '../testing/fake-secrets';
 import { resetFakes } from '../testing/reset';
 import { ApiError } from './request';
 import { AuthContext, useAccountSession, useAuth, type AccountSession } from './session';
@@ -94,6 +94,15 @@ describe('start-up check', () => {
     expect(storedUser()).toBeNull();
   });
 
+  it('stops loading without any request once the credential store answers that it holds no token', async () => {
+    const release = holdSecrets('get');
+    render(<Root />);
+    expect(screen.getByText('checking')).toBeTruthy();
+    release();
+    await screen.findByText('out');
+    expect(requests).toHaveLength(0);
+  });
+
   it('waits for the credential store when created before it was read', async () => {
     secrets.set(TOKEN_KEY, 'tok');
     answerWith({ status: 200, body: { user: ANN } });
@@ -160,6 +169,14 @@ describe('sign-in, registration, sign-out', () => {
     expect(screen.getByText('in:ann@x.test')).toBeTruthy();
     expect(loadToken()).toBeNull();
     expect(JSON.parse(storedUser()!)).toEqual(ANN);
+  });
+
+  it('fails a sign-in whose answer is not an object, and changes nothing', async () => {
+    await start({ user: ANN });
+    answerWith({ status: 200, body: 'null' });
+    await expect(session.signIn('ann@x.test', 'pw')).rejects.toThrow('Unexpected answer from the service');
+    expect(screen.getByText('in:ann@x.test')).toBeTruthy();
+    expect([loadToken(), JSON.parse(storedUser()!)]).toEqual([null, ANN]);
   });
 
   it('registers and signs the new user in at once; a blank name is left out', async () => {

@@ -62,6 +62,24 @@ describe('saveSettings', () => {
     expect(() => saveSettings({ refreshSeconds: 99 })).toThrow(DOMException);
     expect(localStorage.getItem(SETTINGS_KEY)).toBe('{"refreshSeconds":45}');
   });
+
+  it('ignores patch members that are undefined, so both fields stay stored', () => {
+    localStorage.setItem(SETTINGS_KEY, JSON.stringify({ apiBase: 'https://kept.test', refreshSeconds: 45 }));
+    const saved = saveSettings({ apiBase: undefined, refreshSeconds: 60 });
+    expect(saved).toEqual({ apiBase: 'https://kept.test', refreshSeconds: 60 });
+    expect(JSON.parse(localStorage.getItem(SETTINGS_KEY)!)).toEqual(saved);
+  });
+
+  it('keeps a stored member named __proto__ as a plain member through load and save', () => {
+    localStorage.setItem(SETTINGS_KEY, '{"__proto__":{"polluted":true},"refreshSeconds":45}');
+    const loaded = loadSettings();
+    expect(Object.getPrototypeOf(loaded)).toBe(Object.prototype);
+    expect((loaded as { polluted?: unknown }).polluted).toBeUndefined();
+    saveSettings({ refreshSeconds: 60 });
+    expect(localStorage.getItem(SETTINGS_KEY)).toBe(
+      '{"apiBase":"http://localhost:3000","refreshSeconds":60,"__proto__":{"polluted":true}}',
+    );
+  });
 });
 
 describe('apiBaseUrl', () => {

@@ -1,7 +1,8 @@
 // The user's two settings in local storage. Nothing is cached: every reader calls
 // loadSettings at the moment of use, so a saved change applies to the next request.
 import { shellInfo } from '../native/shell-info';
-import { isPlainObject, readStoredJson, writeStoredJson } from './stored-json';
+import { readStoredJson, writeStoredJson } from './stored-json';
+import { isPlainObject, setOwnMember } from './value-guards';
 
 export const SETTINGS_KEY = 'orvane-app-desktop:settings';
 
@@ -30,16 +31,27 @@ export function loadSettings(): Settings {
   for (const [name, value] of Object.entries(stored)) {
     if (name === 'apiBase' && typeof value !== 'string') continue;
     if (name === 'refreshSeconds' && typeof value !== 'number') continue;
-    merged[name] = value;
+    setOwnMember(merged, name, value);
   }
   return merged;
 }
 
-/** Lays patch over the current settings and stores the result; a refused write throws. */
+/**
+ * Lays patch over the current settings and stores the result; a refused write throws. A
+ * patch member that is undefined changes nothing, so the stored record keeps both fields.
+ */
 export function saveSettings(patch: Partial<Settings>): Settings {
-  const merged: Settings = { ...loadSettings(), ...patch };
+  const merged = loadSettings();
+  for (const [name, value] of Object.entries(patch)) {
+    if (value !== undefined) setOwnMember(merged, name, value);
+  }
   writeStoredJson(SETTINGS_KEY, merged);
   return merged;
+}
+
+/** The host of the default service origin, its scheme left off; it ignores the apiBase setting. */
+export function defaultServiceHost(): string {
+  return defaultSettings().apiBase.replace(/^[a-z][a-z0-9+.-]*:\/\//i, '');
 }
 
 /** The API base with exactly one trailing "/" removed; nothing else is normalised. */

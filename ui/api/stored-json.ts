@@ -35,7 +35,3 @@ export function readStoredText(key: string): string | null {
     return null;
   }
 }
-
-export function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { failures, secrets } from '../testing/fake-secrets';
+import { failures, holdSecrets, secrets } from '../testing/fake-secrets';
 import { resetFakes } from '../testing/reset';
 import { initTokenStore, loadToken, storeToken, TOKEN_KEY, tokenWritesSettled } from './token-store';
 
@@ -34,13 +34,24 @@ describe('token store', () => {
     expect([loadToken(), secrets.has(TOKEN_KEY), localStorage.getItem(TOKEN_KEY)]).toEqual([null, false, null]);
   });
 
-  it('takes the token out of local storage even when the move fails, using it for this run', async () => {
+  it('keeps a legacy token in local storage until the credential store confirms the move', async () => {
+    localStorage.setItem(TOKEN_KEY, 'legacy');
+    const release = holdSecrets('set');
+    await initTokenStore();
+    expect(loadToken()).toBe('legacy');
+    expect(localStorage.getItem(TOKEN_KEY)).toBe('legacy');
+    release();
+    await tokenWritesSettled();
+    expect([secrets.get(TOKEN_KEY), localStorage.getItem(TOKEN_KEY)]).toEqual(['legacy', null]);
+  });
+
+  it('leaves a legacy token where it was when the move fails, using it for this run', async () => {
     localStorage.setItem(TOKEN_KEY, 'legacy');
     failures.set = true;
     await initTokenStore();
     await tokenWritesSettled();
     expect(loadToken()).toBe('legacy');
-    expect(localStorage.getItem(TOKEN_KEY)).toBeNull();
+    expect(localStorage.getItem(TOKEN_KEY)).toBe('legacy');
   });
 
   it('has no token when the credential store fails to read', async () => {
@@ -70,11 +81,28 @@ describe('token store', () => {
     expect(localStorage.length).toBe(0);
   });
 
+  it('lets a change made before the start-up read began stand', async () => {
+    secrets.set(TOKEN_KEY, 'old');
+    storeToken('new');
+    await initTokenStore();
+    expect(loadToken()).toBe('new');
+  });
+
   it('lets a change made during the start-up read stand', async () => {
     secrets.set(TOKEN_KEY, 'old');
     const reading = initTokenStore();
     storeToken(null);
     await reading;
     expect(loadToken()).toBeNull();
+  });
+});
+
+describe('the token store of a run', () => {
+  it('starts reading the credential store when its module loads, before anyone asks', async () => {
+    secrets.set(TOKEN_KEY, 'tok');
+    vi.resetModules();
+    const store = await import('./token-store');
+    await vi.waitFor(() => expect(store.isTokenStoreReady()).toBe(true));
+    expect(store.loadToken()).toBe('tok');
   });
 });

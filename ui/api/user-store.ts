@@ -1,5 +1,6 @@
 // The signed-in user's record in local storage, exactly as the service sent it.
-import { isPlainObject, readStoredJson, removeStored, writeStoredJson } from './stored-json';
+import { readStoredJson, removeStored, writeStoredJson } from './stored-json';
+import { isPlainObject } from './value-guards';
 import type { User } from './account-types';
 
 export const USER_KEY = 'orvane-app-desktop:user';

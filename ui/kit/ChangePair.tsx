@@ -1,4 +1,5 @@
-import { deltaColor, formatPercent, formatSigned } from './format';
+import { isFiniteNumber } from '../api/value-guards';
+import { DASH, deltaColor, formatPercent, formatSigned } from './format';
 import './ChangePair.css';
 
 export interface ChangePairProps {
@@ -7,8 +8,6 @@ export interface ChangePairProps {
   /** Change in percent. */
   pct?: number | null;
 }
-
-const isFiniteNumber = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 
 /** "+1.25 (+0.85%)", coloured by the first of value and pct that is present. */
 export function ChangePair({ value, pct }: ChangePairProps) {
@@ -20,7 +19,7 @@ export function ChangePair({ value, pct }: ChangePairProps) {
     <span class="change-pair num" style={{ color: colour }}>
       {showValue && <span>{formatSigned(value, 2)}</span>}
       {showPct && <span class="change-pair-pct">({formatPercent(pct, 2)})</span>}
-      {!showValue && !showPct && <span>—</span>}
+      {!showValue && !showPct && <span>{DASH}</span>}
     </span>
   );
 }

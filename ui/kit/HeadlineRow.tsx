@@ -1,5 +1,5 @@
 import type { NewsItem } from '../api/market-types';
-import { formatRelativeTime } from './format';
+import { DASH, formatRelativeTime } from './format';
 import './HeadlineRow.css';
 
 export interface HeadlineRowProps {
@@ -17,8 +17,8 @@ export function HeadlineRow({ n, tag, onOpen }: HeadlineRowProps) {
         <span class="headline-row-age num">{formatRelativeTime(n.providerPublishTime)}</span>
         {tag && <span class="headline-row-tag num">{tag}</span>}
         <span class="headline-row-text">
-          <span class="headline-row-title">{n.title}</span>
-          <span class="headline-row-publisher">{n.publisher || '—'}</span>
+          <span class="headline-row-title">{n.title || DASH}</span>
+          <span class="headline-row-publisher">{n.publisher || DASH}</span>
         </span>
       </button>
     </li>

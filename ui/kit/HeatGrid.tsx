@@ -1,5 +1,6 @@
 import type { ComponentChildren, JSX } from 'preact';
 import { DeltaText } from './DeltaText';
+import { isFiniteNumber } from '../api/value-guards';
 import { formatPercent } from './format';
 import './HeatGrid.css';
 
@@ -29,7 +30,7 @@ export function heatGridColumns(cols: number): [number, number, number] {
 
 /** The cell background: gain or loss mixed into the surface, up to 35 % at `scale` or beyond. */
 export function heatTint(value: number | null | undefined, scale: number): string {
-  const v = typeof value === 'number' && Number.isFinite(value) ? value : 0;
+  const v = isFiniteNumber(value) ? value : 0;
   if (v === 0) return 'var(--surface)';
   const weight = Math.min(1, Math.abs(v) / scale) * 35;
   return `color-mix(in srgb, var(${v > 0 ? '--gain' : '--loss'}) ${+weight.toFixed(4)}%, var(--surface))`;

@@ -1,3 +1,4 @@
+import { isFiniteNumber } from '../api/value-guards';
 import './RangeBar.css';
 
 export interface RangeBarProps {
@@ -12,8 +13,7 @@ export interface RangeBarProps {
 
 /** Where current sits between low and high, 0 to 100, or undefined when there is no range. */
 export function rangeMarkerPosition(low?: number | null, high?: number | null, current?: number | null): number | undefined {
-  if (typeof low !== 'number' || typeof high !== 'number' || typeof current !== 'number') return undefined;
-  if (!Number.isFinite(low) || !Number.isFinite(high) || !(high > low)) return undefined;
+  if (!isFiniteNumber(low) || !isFiniteNumber(high) || typeof current !== 'number' || !(high > low)) return undefined;
   const position = ((current - low) / (high - low)) * 100;
   if (Number.isNaN(position)) return undefined;
   return Math.min(100, Math.max(0, position));

@@ -179,4 +179,9 @@ describe('HeadlineRow', () => {
     expect(screen.getByText('Reuters')).toBeTruthy();
     expect(document.querySelector('.headline-row-tag')).toBeNull();
   });
+
+  it.each([[undefined], [null], ['']])('shows a dash for the title %j', (title) => {
+    render(<HeadlineRow n={{ ...item, title, publisher: 'Reuters' }} onOpen={() => {}} />);
+    expect(document.querySelector('.headline-row-title')!.textContent).toBe('—');
+  });
 });

@@ -1,14 +1,11 @@
 // How every view writes numbers, prices, changes and ages: en-US, whatever the machine's
 // locale. Every function writes "—" for a missing, null or non-finite input.
+import { isFiniteNumber } from '../api/value-guards';
 import { groupThousands, integerDigitCount, joinParts, roundDecimal, trimFraction } from './decimal';
 
 export const DASH = '—';
 
 type MaybeNumber = number | null | undefined;
-
-function isFiniteNumber(value: unknown): value is number {
-  return typeof value === 'number' && Number.isFinite(value);
-}
 
 function digitCount(value: number, fallback: number, max: number): number {
   return Number.isInteger(value) ? Math.min(Math.max(value, 0), max) : fallback;
@@ -30,7 +27,7 @@ const currencyFormats = new Map<string, Intl.NumberFormat | null>();
 /** The en-US currency format of a code, or null for a code Intl does not accept. */
 function currencyFormat(code: string): Intl.NumberFormat | null {
   if (!currencyFormats.has(code)) {
-    let format: Intl.NumberFormat | null = null;
+    let format: Intl.NumberFormat | null;
     try {
       format = new Intl.NumberFormat('en-US', { style: 'currency', currency: code });
     } catch {

@@ -1,8 +1,46 @@
-// Scaffold: replaced by the portfolio screen.
+import { useAuth } from '../../api/session';
+import { PageHeader } from '../../kit/PageHeader';
+import { Panel, PanelHeader } from '../../kit/Panel';
+import { AddHoldingForm } from './AddHoldingForm';
+import { HoldingsTable } from './HoldingsTable';
+import { PortfolioSignInPrompt } from './PortfolioSignInPrompt';
+import { PortfolioSummary } from './PortfolioSummary';
+import { derivePortfolio } from './portfolio-rows';
+import { usePortfolio } from './usePortfolio';
+import './PortfolioScreen.css';
+
 export interface PortfolioScreenProps {
   onPickSymbol: (symbol: string) => void;
   onSignIn: () => void;
 }
-export function PortfolioScreen(_props: PortfolioScreenProps) {
-  return null;
+
+/** The signed-in user's holdings valued at current prices; a sign-in prompt without an account. */
+export function PortfolioScreen({ onPickSymbol, onSignIn }: PortfolioScreenProps) {
+  const { user } = useAuth();
+  const portfolio = usePortfolio(user);
+  if (!user) return <PortfolioSignInPrompt onSignIn={onSignIn} />;
+
+  const { rows, totals } = derivePortfolio(portfolio.holdings, portfolio.prices);
+  return (
+    <div class="portfolio-screen">
+      <PageHeader title="Portfolio" subtitle="Cost vs market value" />
+      <PortfolioSummary totals={totals} positions={rows.length} />
+      <Panel>
+        <PanelHeader label="Holdings" actions={<span class="portfolio-row-count num">{rows.length}</span>} />
+        {portfolio.error !== undefined ? (
+          <p class="portfolio-message portfolio-error">{portfolio.error}</p>
+        ) : portfolio.loading ? (
+          <p class="portfolio-message portfolio-loading">Loading…</p>
+        ) : rows.length === 0 ? (
+          <p class="portfolio-message portfolio-empty">No holdings yet.</p>
+        ) : (
+          <HoldingsTable rows={rows} onPickSymbol={onPickSymbol} onRemove={portfolio.remove} />
+        )}
+      </Panel>
+      <Panel>
+        <PanelHeader label="Add holding" />
+        <AddHoldingForm onAdded={portfolio.reload} />
+      </Panel>
+    </div>
+  );
 }

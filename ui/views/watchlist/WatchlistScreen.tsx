@@ -1,7 +1,54 @@
-// Scaffold: replaced by the watchlist screen.
+import { useAuth } from '../../api/session';
+import { fetchQuotes } from '../../api/market';
+import { PageHeader } from '../../kit/PageHeader';
+import { Panel, PanelHeader } from '../../kit/Panel';
+import { useLoad } from '../../kit/useLoad';
+import { quoteIndex, upDownCounts } from './watchlist-quotes';
+import { useWatchlistSymbols } from './useWatchlistSymbols';
+import { WatchlistSubtitle } from './WatchlistSubtitle';
+import { WatchlistTable } from './WatchlistTable';
+import './WatchlistScreen.css';
+
 export interface WatchlistScreenProps {
   onPick: (symbol: string) => void;
 }
-export function WatchlistScreen(_props: WatchlistScreenProps) {
-  return null;
+
+const QUOTE_REFRESH_MS = 15_000;
+
+/** The user's watchlist with a live quote per symbol: server list when signed in, else local. */
+export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
+  const { user } = useAuth();
+  const { list, loading, pendingLocal, error, remove } = useWatchlistSymbols(user);
+  const hasSymbols = list.symbols.length > 0;
+  // One batch for the whole list, restarted for every list that is set; none for an empty one.
+  const quoteLoad = useLoad(() => fetchQuotes(list.symbols), [list], {
+    intervalMs: hasSymbols ? QUOTE_REFRESH_MS : undefined,
+    keepOnChange: true,
+  });
+  const quotes = hasSymbols ? (quoteLoad.data ?? []) : [];
+  const { up, down } = upDownCounts(quotes);
+
+  return (
+    <div class="watchlist-screen">
+      <PageHeader
+        title="Watchlist"
+        subtitle={<WatchlistSubtitle count={list.symbols.length} up={up} down={down} email={user?.email} />}
+      />
+      <Panel>
+        <PanelHeader label="My watchlist" />
+        {error !== undefined ? (
+          <p class="watchlist-message watchlist-error">{error}</p>
+        ) : loading ? (
+          <p class="watchlist-message watchlist-loading">Loading…</p>
+        ) : pendingLocal ? null : !hasSymbols ? (
+          <p class="watchlist-message watchlist-empty">
+            Empty. Use the search bar above to find a ticker and tap <span class="num">+ Watchlist</span> on its quote
+            page.
+          </p>
+        ) : (
+          <WatchlistTable symbols={list.symbols} quotes={quoteIndex(quotes)} onPick={onPick} onRemove={remove} />
+        )}
+      </Panel>
+    </div>
+  );
 }

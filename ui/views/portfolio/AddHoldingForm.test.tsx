@@ -1,0 +1,118 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { answerWith, failWith, requests, type FakeAnswer } from '../../testing/fake-http';
+import { resetFakes } from '../../testing/reset';
+import { AddHoldingForm } from './AddHoldingForm';
+
+vi.mock('../../native/http', () => import('../../testing/fake-http'));
+vi.mock('../../native/secrets', () => import('../../testing/fake-secrets'));
+
+const settle = async () => {
+  for (let round = 0; round < 5; round++) {
+    await act(async () => {
+      for (let i = 0; i < 20; i++) await Promise.resolve();
+    });
+  }
+};
+
+const input = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+const type = (label: string, value: string) => fireEvent.input(input(label), { target: { value } });
+const submit = () => fireEvent.submit(input('Symbol').form!);
+const errorLine = () => screen.queryByRole('alert')?.textContent;
+
+function fill(texts: Partial<Record<'Symbol' | 'Shares' | 'Cost / share' | 'Purchased' | 'Notes (optional)', string>>) {
+  for (const [label, value] of Object.entries(texts)) type(label, value);
+}
+
+beforeEach(() => {
+  resetFakes();
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date('2024-05-01T22:00:00Z'));
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe('AddHoldingForm', () => {
+  it('sends the holding in member order at midnight UTC, then empties all but the date', async () => {
+    answerWith({ status: 200, body: { ok: true } });
+    const onAdded = vi.fn();
+    render(<AddHoldingForm onAdded={onAdded} />);
+    expect(input('Purchased').value).toBe('2024-05-01');
+    fill({
+      Symbol: ' nvda ',
+      Shares: '10 shares',
+      'Cost / share': '1,234.5',
+      Purchased: '2023-11-30',
+      'Notes (optional)': ' lot A ',
+    });
+    submit();
+    await settle();
+    expect(requests).toHaveLength(1);
+    expect(requests[0].method).toBe('POST');
+    expect(new URL(requests[0].url).pathname).toBe('/api/portfolio/holdings');
+    expect(requests[0].body).toBe(
+      '{"symbol":"NVDA","shares":10,"costBasis":1,"purchasedAt":"2023-11-30T00:00:00.000Z","notes":"lot A"}',
+    );
+    expect(onAdded).toHaveBeenCalledTimes(1);
+    expect(['Symbol', 'Shares', 'Cost / share', 'Notes (optional)', 'Purchased'].map((l) => input(l).value)).toEqual([
+      '',
+      '',
+      '',
+      '',
+      '2023-11-30',
+    ]);
+  });
+
+  it('sends one request per submission, showing "Adding…" on a disabled button meanwhile', async () => {
+    let release!: (answer: FakeAnswer) => void;
+    answerWith(() => new Promise<FakeAnswer>((resolve) => (release = resolve)));
+    render(<AddHoldingForm onAdded={() => {}} />);
+    fill({ Symbol: 'AAPL', Shares: '1', 'Cost / share': '2' });
+    submit();
+    submit();
+    await settle();
+    const button = screen.getByRole('button', { name: 'Adding…' }) as HTMLButtonElement;
+    expect(button.disabled).toBe(true);
+    expect(requests).toHaveLength(1);
+    release({ status: 200, body: {} });
+    await settle();
+    expect((screen.getByRole('button', { name: 'Add holding' }) as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it.each([
+    [{ Symbol: '', Shares: '-1', 'Cost / share': 'x' }, 'Symbol is required'],
+    [{ Symbol: 'A', Shares: '0', 'Cost / share': 'x' }, 'Shares must be positive'],
+    [{ Symbol: 'A', Shares: '1', 'Cost / share': '-5' }, 'Cost basis must be a number'],
+    [{ Symbol: 'A', Shares: '1', 'Cost / share': '5', Purchased: '' }, 'Purchase date is required'],
+  ])('refuses %j with "%s" and sends nothing', async (texts, message) => {
+    render(<AddHoldingForm onAdded={() => {}} />);
+    fill(texts);
+    submit();
+    await settle();
+    expect(errorLine()).toBe(message);
+    expect(requests).toHaveLength(0);
+  });
+
+  it.each([
+    [{ status: 400, statusText: 'Bad Request', body: { error: 'unknown symbol' } }, '400 Bad Request — unknown symbol'],
+    ['transport', 'Failed to add holding'],
+  ] as const)('shows a failed add (%j) as "%s" and keeps the inputs', async (answer, message) => {
+    if (answer === 'transport') failWith('connection refused');
+    else answerWith(answer);
+    const onAdded = vi.fn();
+    render(<AddHoldingForm onAdded={onAdded} />);
+    fill({ Symbol: 'aapl', Shares: '3', 'Cost / share': '4' });
+    submit();
+    await settle();
+    expect(errorLine()).toBe(message);
+    expect(onAdded).not.toHaveBeenCalled();
+    expect(['Symbol', 'Shares', 'Cost / share'].map((l) => input(l).value)).toEqual(['aapl', '3', '4']);
+    // The next submission starts by clearing the old message.
+    fill({ Symbol: '' });
+    submit();
+    await settle();
+    expect(errorLine()).toBe('Symbol is required');
+  });
+});

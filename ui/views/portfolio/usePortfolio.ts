@@ -1,0 +1,83 @@
+// The signed-in user's holdings and their prices: loaded on opening, on a change of user
+// and on demand (after a removal or an add). A failed load keeps what was shown.
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { fetchHoldings, removeHolding } from '../../api/account';
+import type { Holding, User } from '../../api/account-types';
+import { displayMessage } from '../../api/request';
+import { fetchQuotes } from '../../api/market';
+import { useLoad } from '../../kit/useLoad';
+import { distinctSymbols, pricesFromQuotes } from './portfolio-rows';
+
+export interface PortfolioData {
+  holdings: readonly Holding[];
+  prices: ReadonlyMap<string, number>;
+}
+
+export interface Portfolio extends PortfolioData {
+  /** A load is in progress, the first one or a later one. */
+  loading: boolean;
+  /** Shown in place of the table; stays until the next successful holdings load. */
+  error: string | undefined;
+  reload: () => void;
+  remove: (id: Holding['id']) => void;
+}
+
+const NOTHING: PortfolioData = { holdings: [], prices: new Map() };
+
+async function loadPortfolio(): Promise<PortfolioData> {
+  const holdings = await fetchHoldings();
+  const symbols = distinctSymbols(holdings);
+  const prices = symbols.length > 0 ? pricesFromQuotes(await fetchQuotes(symbols)) : new Map<string, number>();
+  return { holdings, prices };
+}
+
+export function usePortfolio(user: User | null): Portfolio {
+  const [pending, setPending] = useState(0);
+  const [error, setError] = useState<string | undefined>(undefined);
+  const mounted = useRef(true);
+  useEffect(
+    () => () => {
+      mounted.current = false;
+    },
+    [],
+  );
+
+  const loaded = useLoad(
+    async () => {
+      // Signed out there is nothing to load, and nothing of the last user is kept.
+      if (!user) return NOTHING;
+      setPending((n) => n + 1);
+      try {
+        return await loadPortfolio();
+      } finally {
+        if (mounted.current) setPending((n) => n - 1);
+      }
+    },
+    [user],
+    { keepOnChange: true, keepOnFailure: true },
+  );
+
+  // Layout effects, so that the message changes with the answer, before the next paint.
+  useLayoutEffect(() => {
+    if (loaded.data && loaded.data !== NOTHING) setError(undefined);
+  }, [loaded.data]);
+
+  useLayoutEffect(() => {
+    if (loaded.error !== undefined) setError(displayMessage(loaded.error) ?? 'Failed to load portfolio');
+  }, [loaded.error]);
+
+  const remove = async (id: Holding['id']) => {
+    try {
+      await removeHolding(id);
+    } catch (failure) {
+      if (mounted.current) setError(displayMessage(failure) ?? 'Failed to remove');
+      return;
+    }
+    loaded.reload();
+  };
+
+  const data = user ? (loaded.data ?? NOTHING) : NOTHING;
+  // The first load has not started before the first paint; it counts as loading already.
+  const loading = user !== null && (pending > 0 || loaded.loading);
+  return { ...data, loading, error, reload: loaded.reload, remove: (id) => void remove(id) };
+}

@@ -1,0 +1,373 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { User } from '../../api/account-types';
+import { WATCHLIST_KEY } from '../../api/local-watchlist';
+import type { Quote } from '../../api/market-types';
+import { AuthContext, type AccountSession } from '../../api/session';
+import { answerWith, NativeHttpError, requests, type FakeAnswer, type RecordedRequest } from '../../testing/fake-http';
+import { resetFakes } from '../../testing/reset';
+import { refuseStorageWrites } from '../../testing/storage';
+import { WatchlistScreen } from './WatchlistScreen';
+
+vi.mock('../../native/http', () => import('../../testing/fake-http'));
+vi.mock('../../native/secrets', () => import('../../testing/fake-secrets'));
+
+const ANN: User = { email: 'ann@x.test' };
+
+function session(user: User | null): AccountSession {
+  return { user, loading: false, signIn: async () => {}, register: async () => {}, signOut: () => {} };
+}
+
+function Screen({ user, onPick = () => {} }: { user: User | null; onPick?: (s: string) => void }) {
+  return (
+    <AuthContext.Provider value={session(user)}>
+      <WatchlistScreen onPick={onPick} />
+    </AuthContext.Provider>
+  );
+}
+
+/** Lets pending answers and the renders they cause run to the end. */
+const settle = async () => {
+  for (let round = 0; round < 5; round++) {
+    await act(async () => {
+      for (let i = 0; i < 20; i++) await Promise.resolve();
+    });
+  }
+};
+
+const tick = async (ms: number) => {
+  act(() => {
+    vi.advanceTimersByTime(ms);
+  });
+  await settle();
+};
+
+const pathOf = (request: RecordedRequest) => {
+  const url = new URL(request.url);
+  return decodeURIComponent(url.pathname + url.search);
+};
+const quoteRequests = () => requests.filter((r) => pathOf(r).startsWith('/api/quote/batch')).map(pathOf);
+const quoteRequest = (...symbols: string[]) => `/api/quote/batch?symbols=${symbols.join(',')}`;
+
+interface Service {
+  items?: string[];
+  quotes?: Quote[];
+  /** Answer for the list load; defaults to the items. */
+  list?: FakeAnswer | 'transport';
+  remove?: FakeAnswer | 'transport';
+}
+
+/** A service answering the watchlist and batch quote paths; the quotes answer only those asked for. */
+function serve(service: Service) {
+  answerWith((request) => {
+    const path = pathOf(request);
+    const fail = (answer: FakeAnswer | 'transport') => {
+      if (answer === 'transport') throw new NativeHttpError('connection refused');
+      return answer;
+    };
+    if (path.startsWith('/api/watchlist/items') && request.method === 'GET')
+      return service.list
+        ? fail(service.list)
+        : { status: 200, body: { items: (service.items ?? []).map((symbol) => ({ symbol })) } };
+    if (path.startsWith('/api/watchlist/items') && request.method === 'DELETE')
+      return service.remove ? fail(service.remove) : { status: 200, body: {} };
+    if (path.startsWith('/api/quote/batch')) return { status: 200, body: { quotes: service.quotes ?? [] } };
+    return { status: 404 };
+  });
+}
+
+const storeLocal = (symbols: string[]) => localStorage.setItem(WATCHLIST_KEY, JSON.stringify(symbols));
+const subtitle = () => screen.getByText(/symbols?$|^\d+ symbols?/).closest('.page-header-subtitle')!.textContent;
+const rowTexts = () =>
+  screen
+    .queryAllByRole('row')
+    .slice(1)
+    .map((row) => [...row.querySelectorAll('td')].map((cell) => cell.textContent));
+
+beforeEach(() => {
+  resetFakes();
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('quote refresh', () => {
+  it('asks for the whole local list at once and again every 15 s', async () => {
+    serve({});
+    render(<Screen user={null} />);
+    await settle();
+    const defaults = quoteRequest('AAPL', 'MSFT', 'NVDA', 'GOOGL', 'TSLA');
+    expect(quoteRequests()).toEqual([defaults]);
+    await tick(14_999);
+    expect(quoteRequests()).toHaveLength(1);
+    await tick(1);
+    await tick(15_000);
+    expect(quoteRequests()).toEqual([defaults, defaults, defaults]);
+  });
+
+  it('restarts for the new list after a removal and stops once the list is empty', async () => {
+    storeLocal(['AAPL', 'MSFT']);
+    serve({});
+    render(<Screen user={null} />);
+    await settle();
+    await tick(10_000);
+    fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
+    await settle();
+    expect(quoteRequests()).toEqual([quoteRequest('AAPL', 'MSFT'), quoteRequest('MSFT')]);
+    // The old schedule is gone: the next request comes 15 s after the removal.
+    await tick(5_000);
+    expect(quoteRequests()).toHaveLength(2);
+    await tick(10_000);
+    expect(quoteRequests()).toHaveLength(3);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Remove MSFT' }));
+    await settle();
+    await tick(60_000);
+    expect(quoteRequests()).toHaveLength(3);
+    expect(screen.getByText(/^Empty\. Use the search bar/).textContent).toBe(
+      'Empty. Use the search bar above to find a ticker and tap + Watchlist on its quote page.',
+    );
+    expect(screen.getByText('+ Watchlist').className).toBe('num');
+    expect(JSON.parse(localStorage.getItem(WATCHLIST_KEY)!)).toEqual([]);
+  });
+
+  it('drops a quote answer that arrives after its list was replaced', async () => {
+    storeLocal(['AAPL', 'MSFT']);
+    const held: Array<(answer: FakeAnswer) => void> = [];
+    answerWith(() => new Promise<FakeAnswer>((resolve) => held.push(resolve)));
+    render(<Screen user={null} />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
+    await settle();
+    expect(held).toHaveLength(2);
+    held[1]({ status: 200, body: { quotes: [{ symbol: 'MSFT', regularMarketPrice: 400 }] } });
+    await settle();
+    held[0]({ status: 200, body: { quotes: [{ symbol: 'MSFT', regularMarketPrice: 1 }] } });
+    await settle();
+    expect(rowTexts()[0][2]).toBe('$400.00');
+  });
+
+  it('shows dashes and counts nothing when the batch request fails, and retries at the next tick', async () => {
+    storeLocal(['AAPL']);
+    answerWith({ status: 502 });
+    render(<Screen user={null} />);
+    await settle();
+    expect(rowTexts()).toEqual([['AAPL', '—', '—', '—', '—', '—', '✕']]);
+    serve({ quotes: [{ symbol: 'AAPL', regularMarketPrice: 190, regularMarketChangePercent: 1 }] });
+    await tick(15_000);
+    expect(rowTexts()[0][2]).toBe('$190.00');
+    expect(subtitle()).toContain('1 up/0 down');
+  });
+});
+
+describe('rows and header', () => {
+  it('fills each row from its quote and counts up and down over the received quotes', async () => {
+    storeLocal(['AAPL', 'SAP', 'FLAT', 'NOPCT', 'NONAME', 'MISSING']);
+    serve({
+      quotes: [
+        {
+          symbol: 'aapl',
+          shortName: 'Apple',
+          regularMarketPrice: 190.5,
+          regularMarketChange: 2.25,
+          regularMarketChangePercent: 1.2,
+          marketCap: 2.95e12,
+        },
+        {
+          symbol: 'SAP',
+          longName: 'SAP SE',
+          currency: 'EUR',
+          regularMarketPrice: 120,
+          regularMarketChange: -1,
+          regularMarketChangePercent: -0.83,
+        },
+        { symbol: 'FLAT', shortName: 'Flat Co', regularMarketPrice: 10, regularMarketChangePercent: 0 },
+        { symbol: 'NOPCT', shortName: 'No Pct', regularMarketPrice: 5 },
+        { symbol: 'NONAME', regularMarketPrice: 1 },
+        // Not listed: still counted, as the counts run over the received quotes.
+        { symbol: 'EXTRA', regularMarketChangePercent: 3 },
+      ],
+    });
+    render(<Screen user={null} />);
+    await settle();
+    expect(rowTexts()).toEqual([
+      ['AAPL', 'Apple', '$190.50', '+2.25', '+1.20%', '2.95T', '✕'],
+      ['SAP', 'SAP SE', '€120.00', '-1.00', '-0.83%', '—', '✕'],
+      ['FLAT', 'Flat Co', '$10.00', '—', '+0.00%', '—', '✕'],
+      ['NOPCT', 'No Pct', '$5.00', '—', '—', '—', '✕'],
+      ['NONAME', '—', '$1.00', '—', '—', '—', '✕'],
+      ['MISSING', '—', '—', '—', '—', '—', '✕'],
+    ]);
+    expect(subtitle()).toBe('6 symbols·2 up/1 down·Local only · sign in to sync');
+    expect(screen.getByText('+1.20%').style.color).toBe('var(--gain)');
+    expect(screen.getByText('-0.83%').style.color).toBe('var(--loss)');
+    // A row without a quote keeps the surrounding colour in its change cells.
+    const missing = screen.getAllByRole('row')[6].querySelectorAll('td span.num');
+    expect([...missing].map((cell) => (cell as HTMLElement).style.color)).toEqual(['', '']);
+  });
+
+  it.each([
+    [['AAPL'], '1 symbol·0 up/0 down·Local only · sign in to sync'],
+    [[], '0 symbols·Local only · sign in to sync'],
+  ])('writes the header for the local list %j', async (symbols, text) => {
+    storeLocal(symbols);
+    serve({});
+    render(<Screen user={null} />);
+    await settle();
+    expect(subtitle()).toBe(text);
+    expect(quoteRequests()).toHaveLength(symbols.length === 0 ? 0 : 1);
+  });
+
+  it('opens a symbol as listed', async () => {
+    storeLocal(['NVDA']);
+    serve({});
+    const onPick = vi.fn();
+    render(<Screen user={null} onPick={onPick} />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'NVDA' }));
+    expect(onPick).toHaveBeenCalledWith('NVDA');
+  });
+});
+
+describe('signed in', () => {
+  it('shows the server list as spelled, and a lower-case entry finds no quote', async () => {
+    serve({
+      items: ['AAPL', 'msft'],
+      quotes: [
+        { symbol: 'AAPL', regularMarketPrice: 1 },
+        { symbol: 'MSFT', regularMarketPrice: 2 },
+      ],
+    });
+    render(<Screen user={ANN} />);
+    expect(screen.getByText('Loading…')).toBeTruthy();
+    await settle();
+    expect(subtitle()).toBe('2 symbols·0 up/0 down·Synced · ann@x.test');
+    expect(rowTexts().map((row) => row.slice(0, 3))).toEqual([
+      ['AAPL', '—', '$1.00'],
+      ['msft', '—', '—'],
+    ]);
+    expect(quoteRequests()).toEqual([quoteRequest('AAPL', 'msft')]);
+  });
+
+  it('removes by the listed text without reloading the list, then asks for the rest', async () => {
+    serve({ items: ['AAPL', 'msft'] });
+    render(<Screen user={ANN} />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Remove msft' }));
+    await settle();
+    const sent = requests.map((r) => `${r.method} ${pathOf(r)}`);
+    expect(sent.filter((s) => s.includes('watchlist'))).toEqual([
+      'GET /api/watchlist/items',
+      'DELETE /api/watchlist/items?symbol=msft',
+    ]);
+    expect(rowTexts().map((row) => row[0])).toEqual(['AAPL']);
+    expect(quoteRequests().at(-1)).toBe(quoteRequest('AAPL'));
+  });
+
+  it.each([
+    [
+      'list',
+      { status: 500, statusText: 'Internal Server Error', body: { error: 'db down' } },
+      '500 Internal Server Error — db down',
+    ],
+    ['list', 'transport', 'Failed to load watchlist'],
+    [
+      'remove',
+      { status: 401, statusText: 'Unauthorized', body: { error: 'bad token' } },
+      '401 Unauthorized — bad token',
+    ],
+    ['remove', 'transport', 'Failed to remove'],
+  ] as const)('shows a failed %s as %s in place of the table', async (step, answer, text) => {
+    serve({ items: ['AAPL', 'MSFT'], ...(step === 'list' ? { list: answer } : { remove: answer }) });
+    render(<Screen user={ANN} />);
+    await settle();
+    if (step === 'remove') {
+      fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
+      await settle();
+    }
+    const message = screen.getByText(text);
+    expect(message.className).toContain('watchlist-error');
+    expect(screen.queryByRole('table')).toBeNull();
+    // The header still counts what is held: nothing after a failed first load, the unchanged list after a failed removal.
+    expect(subtitle()).toMatch(step === 'list' ? /^0 symbols/ : /^2 symbols/);
+  });
+
+  it('keeps the list it had when a later load fails, until a load succeeds', async () => {
+    serve({ items: ['AAPL', 'MSFT'] });
+    const view = render(<Screen user={ANN} />);
+    await settle();
+    serve({ items: ['AAPL', 'MSFT'], list: 'transport' });
+    view.rerender(<Screen user={{ ...ANN }} />);
+    await settle();
+    expect(screen.getByText('Failed to load watchlist')).toBeTruthy();
+    expect(subtitle()).toMatch(/^2 symbols/);
+    serve({ items: ['TSLA'] });
+    view.rerender(<Screen user={{ ...ANN }} />);
+    await settle();
+    expect(rowTexts().map((row) => row[0])).toEqual(['TSLA']);
+  });
+
+  it('switches between the server and the local list as the user signs in and out', async () => {
+    storeLocal(['LOCAL']);
+    serve({ items: ['SERVER'] });
+    const view = render(<Screen user={null} />);
+    await settle();
+    expect(rowTexts().map((row) => row[0])).toEqual(['LOCAL']);
+    view.rerender(<Screen user={ANN} />);
+    await settle();
+    expect(rowTexts().map((row) => row[0])).toEqual(['SERVER']);
+    view.rerender(<Screen user={null} />);
+    await settle();
+    expect(rowTexts().map((row) => row[0])).toEqual(['LOCAL']);
+    expect(quoteRequests()).toEqual([quoteRequest('LOCAL'), quoteRequest('SERVER'), quoteRequest('LOCAL')]);
+  });
+
+  it('asks for quotes at once when a reload sets a list of the same symbols', async () => {
+    serve({ items: ['AAPL'] });
+    const view = render(<Screen user={ANN} />);
+    await settle();
+    await tick(10_000);
+    // The session's start-up check replaces the user record with a fresh one.
+    view.rerender(<Screen user={{ ...ANN }} />);
+    await settle();
+    expect(quoteRequests()).toEqual([quoteRequest('AAPL'), quoteRequest('AAPL')]);
+    await tick(5_000);
+    expect(quoteRequests()).toHaveLength(2);
+  });
+
+  it('drops a server list that answers after the user signed out', async () => {
+    storeLocal(['LOCAL']);
+    const held: Array<() => void> = [];
+    answerWith((request) =>
+      pathOf(request).startsWith('/api/watchlist')
+        ? new Promise<FakeAnswer>((resolve) =>
+            held.push(() => resolve({ status: 200, body: { items: [{ symbol: 'LATE' }] } })),
+          )
+        : { status: 200, body: { quotes: [] } },
+    );
+    const view = render(<Screen user={ANN} />);
+    await settle();
+    view.rerender(<Screen user={null} />);
+    await settle();
+    held.forEach((release) => release());
+    await settle();
+    expect(rowTexts().map((row) => row[0])).toEqual(['LOCAL']);
+  });
+});
+
+describe('local removal', () => {
+  it('changes nothing when the storage refuses the write', async () => {
+    storeLocal(['AAPL', 'MSFT']);
+    serve({});
+    render(<Screen user={null} />);
+    await settle();
+    refuseStorageWrites();
+    fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
+    await settle();
+    expect(rowTexts().map((row) => row[0])).toEqual(['AAPL', 'MSFT']);
+    expect(quoteRequests()).toHaveLength(1);
+  });
+});
