@@ -1,9 +1,87 @@
-// Scaffold: replaced by the markets dashboard.
+import { fetchMovers, fetchNews, fetchQuotes } from '../../api/market';
+import { useLoad } from '../../kit/useLoad';
+import { DashboardHeader } from './DashboardHeader';
+import { quoteMap, recordsOnly } from './dashboard-data';
+import { COMMODITIES, CRYPTO, CURRENCIES, DASHBOARD_SYMBOLS, INDICES, SECTORS, TREASURIES } from './dashboard-symbols';
+import { IndexTile } from './IndexTile';
+import { MarketNewsPanel } from './MarketNewsPanel';
+import { MoversTable } from './MoversTable';
+import { QuoteGroupPanel } from './QuoteGroupPanel';
+import { SectorHeatPanel } from './SectorHeatPanel';
+import { SnapshotPanel } from './SnapshotPanel';
+import './MarketsDashboard.css';
+
 export interface MarketsDashboardProps {
   onPickSymbol: (symbol: string) => void;
   onOpenNewsArticle: (uuid: string) => void;
   onOpenNews: () => void;
 }
-export function MarketsDashboard(_props: MarketsDashboardProps) {
-  return null;
+
+// Fixed periods, counted from the creation of the view; the settings' refresh does not apply.
+const QUOTE_REFRESH_MS = 30_000;
+const MOVERS_REFRESH_MS = 120_000;
+const MOVERS_COUNT = 10;
+const NEWS_QUERY = 'stock market';
+const NEWS_LIMIT = 12;
+
+const loadQuotes = () => fetchQuotes(DASHBOARD_SYMBOLS);
+/** The three lists arrive together, so one refresh never shows lists of different ages. */
+const loadMovers = () =>
+  Promise.all([
+    fetchMovers('day_gainers', MOVERS_COUNT),
+    fetchMovers('day_losers', MOVERS_COUNT),
+    fetchMovers('most_actives', MOVERS_COUNT),
+  ]);
+const loadNews = () => fetchNews(NEWS_QUERY, NEWS_LIMIT);
+
+/** The home screen: world markets at a glance, the day's movers and the latest headlines. */
+export function MarketsDashboard({ onPickSymbol, onOpenNewsArticle, onOpenNews }: MarketsDashboardProps) {
+  // Each answer replaces what it feeds as a whole; an empty answer (also a failure) empties it.
+  const quoteLoad = useLoad(loadQuotes, [], { intervalMs: QUOTE_REFRESH_MS });
+  const moversLoad = useLoad(loadMovers, [], { intervalMs: MOVERS_REFRESH_MS });
+  const newsLoad = useLoad(loadNews, []);
+
+  const quotes = quoteMap(quoteLoad.data ?? []);
+  const [gainers, losers, active] = moversLoad.data ?? [[], [], []];
+  const headlines = recordsOnly(newsLoad.data);
+
+  const quoteGroup = (label: string, group: typeof INDICES, decimals: number, suffix: string) => (
+    <QuoteGroupPanel
+      label={label}
+      group={group}
+      quotes={quotes}
+      decimals={decimals}
+      priceSuffix={suffix}
+      onPick={onPickSymbol}
+    />
+  );
+
+  return (
+    <div class="markets-dashboard">
+      <DashboardHeader symbolCount={DASHBOARD_SYMBOLS.length} />
+      <div class="markets-dashboard-indices">
+        {INDICES.map(({ symbol, label }) => (
+          <IndexTile key={symbol} symbol={symbol} label={label} quote={quotes.get(symbol)} onPick={onPickSymbol} />
+        ))}
+      </div>
+      <div class="markets-dashboard-pair">
+        {quoteGroup('Treasuries', TREASURIES, 3, '%')}
+        {quoteGroup('Currencies', CURRENCIES, 4, '')}
+      </div>
+      <div class="markets-dashboard-pair">
+        {quoteGroup('Commodities', COMMODITIES, 4, '')}
+        {quoteGroup('Crypto', CRYPTO, 4, '')}
+      </div>
+      <SectorHeatPanel sectors={SECTORS} quotes={quotes} onPick={onPickSymbol} />
+      <div class="markets-dashboard-thirds">
+        <MoversTable label="Top gainers" movers={recordsOnly(gainers)} onPick={onPickSymbol} />
+        <MoversTable label="Top losers" movers={recordsOnly(losers)} onPick={onPickSymbol} />
+        <MoversTable label="Most active" movers={recordsOnly(active)} onPick={onPickSymbol} />
+      </div>
+      <div class="markets-dashboard-thirds">
+        <MarketNewsPanel headlines={headlines} onOpenArticle={onOpenNewsArticle} onOpenNews={onOpenNews} />
+        <SnapshotPanel indices={INDICES.slice(0, 4)} crypto={CRYPTO} quotes={quotes} onPick={onPickSymbol} />
+      </div>
+    </div>
+  );
 }
