@@ -1,3 +1,100 @@
-// Scaffold: replaced by the price-alert engine.
-export function startAlertEngine(): void {}
-export function stopAlertEngine(): void {}
+// The price-alert engine: one program-wide timer that compares the stored alerts with
+// current prices and raises a desktop notification for each alert whose condition holds,
+// at most once per alert every four hours. It keeps running whichever view is shown.
+import { loadAlerts, markAlertFired, type Alert } from '../api/alert-store';
+import { fetchQuotes } from '../api/market';
+import type { Quote } from '../api/market-types';
+import { loadSettings } from '../api/settings';
+import { formatSigned } from '../kit/format';
+import { ensureNotificationPermission, showNotification } from './notifications';
+import { thresholdText } from './threshold-text';
+
+/** An alert fires again only once this long has passed since it last fired. */
+export const ALERT_COOLDOWN_MS = 1000 * 60 * 60 * 4;
+
+/** The engine never evaluates more often than this. */
+const MIN_INTERVAL_SECONDS = 15;
+
+/** Longer delays overflow the timer and fire at once, which would poll without pause. */
+const MAX_TIMER_DELAY_MS = 2 ** 31 - 1;
+
+let timer: ReturnType<typeof setInterval> | undefined;
+
+/** The evaluation period for a stored refreshSeconds: at least 15 s. */
+export function evaluationIntervalMs(refreshSeconds: number): number {
+  const seconds = Number.isFinite(refreshSeconds)
+    ? Math.max(MIN_INTERVAL_SECONDS, refreshSeconds)
+    : MIN_INTERVAL_SECONDS;
+  return Math.min(seconds * 1000, MAX_TIMER_DELAY_MS);
+}
+
+/** (Re)starts the engine: one evaluation now, then one every interval read from the settings. */
+export function startAlertEngine(): void {
+  stopAlertEngine();
+  const intervalMs = evaluationIntervalMs(loadSettings().refreshSeconds);
+  void evaluateAlerts();
+  timer = setInterval(() => void evaluateAlerts(), intervalMs);
+}
+
+/** Cancels the timer; an evaluation already under way still finishes. */
+export function stopAlertEngine(): void {
+  if (timer === undefined) return;
+  clearInterval(timer);
+  timer = undefined;
+}
+
+/** One pass over the stored alerts. Never rejects: a failure ends the pass quietly. */
+export async function evaluateAlerts(): Promise<void> {
+  try {
+    const alerts = loadAlerts();
+    if (alerts.length === 0) return;
+    if (!(await ensureNotificationPermission())) return;
+    const prices = priceIndex(await fetchQuotes(distinctSymbols(alerts)));
+    const now = Date.now();
+    for (const alert of alerts) {
+      const price = typeof alert.symbol === 'string' ? prices.get(alert.symbol.toUpperCase()) : undefined;
+      if (price === undefined || !conditionHolds(alert, price) || coolingDown(alert, now)) continue;
+      showNotification(alertTitle(alert), { body: alertBody(price) });
+      // Reads the stored list afresh, so an alert removed meanwhile is not brought back.
+      // A refused write ends the pass here; the rest wait for the next interval.
+      markAlertFired(alert.id);
+    }
+  } catch {
+    // Nothing is reported; the next interval tries again.
+  }
+}
+
+function distinctSymbols(alerts: readonly Alert[]): string[] {
+  const symbols = alerts.map((alert) => alert.symbol).filter((symbol) => typeof symbol === 'string');
+  return [...new Set(symbols)];
+}
+
+/** Upper-cased symbol to price; a later quote for the same key replaces an earlier one. */
+function priceIndex(quotes: readonly Quote[]): Map<string, number | undefined> {
+  const prices = new Map<string, number | undefined>();
+  for (const quote of quotes) {
+    if (typeof quote?.symbol !== 'string') continue;
+    const price = quote.regularMarketPrice;
+    prices.set(quote.symbol.toUpperCase(), typeof price === 'number' ? price : undefined);
+  }
+  return prices;
+}
+
+/** Inclusive either way: a price equal to the threshold satisfies both directions. */
+function conditionHolds(alert: Alert, price: number): boolean {
+  return alert.direction === 'above' ? price >= alert.price : price <= alert.price;
+}
+
+function coolingDown(alert: Alert, now: number): boolean {
+  return Boolean(alert.lastFiredAt) && now - alert.lastFiredAt! < ALERT_COOLDOWN_MS;
+}
+
+/** "AAPL above 200": symbol, stored direction word, threshold in shortest form. */
+export function alertTitle(alert: Alert): string {
+  return `${alert.symbol} ${alert.direction} ${thresholdText(alert.price)}`;
+}
+
+/** "Now 187.46 — alert triggered.": two decimals of the exact value, ties away from zero. */
+export function alertBody(price: number): string {
+  return `Now ${formatSigned(price, 2).slice(1)} — alert triggered.`;
+}

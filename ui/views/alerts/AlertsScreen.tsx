@@ -1,4 +1,70 @@
-// Scaffold: replaced by the alerts screen.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { addAlert, loadAlerts, removeAlert, type Alert, type AlertDirection } from '../../api/alert-store';
+import { startAlertEngine } from '../../alerts/engine';
+import { isNotificationPermissionGranted, requestNotificationPermission } from '../../alerts/notifications';
+import { AlertList } from './AlertList';
+import { NewAlertForm } from './NewAlertForm';
+import { PermissionBanner } from './PermissionBanner';
+import './AlertsScreen.css';
+
+/**
+ * The local price alerts: the notification permission banner, the new-alert form and the
+ * list. The list is read when the view opens and then follows only this view's own changes.
+ */
 export function AlertsScreen() {
-  return null;
+  const [alerts, setAlerts] = useState<Alert[]>(loadAlerts);
+  const [permission, setPermission] = useState('default');
+  const alive = useRef(true);
+  // The answer of "Enable" wins over the opening query, whichever arrives last.
+  const requested = useRef(false);
+
+  useEffect(() => {
+    alive.current = true;
+    isNotificationPermissionGranted().then(
+      (granted) => {
+        if (alive.current && !requested.current) setPermission(granted ? 'granted' : 'default');
+      },
+      () => {},
+    );
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+
+  const enable = () => {
+    requestNotificationPermission().then(
+      (answer) => {
+        requested.current = true;
+        if (alive.current) setPermission(answer);
+      },
+      () => {},
+    );
+  };
+
+  // A refused storage write changes nothing on screen and does not restart the engine.
+  const add = (symbol: string, direction: AlertDirection, price: number): boolean => {
+    try {
+      setAlerts(addAlert(symbol, direction, price));
+    } catch {
+      return false;
+    }
+    startAlertEngine();
+    return true;
+  };
+
+  const remove = (id: string) => {
+    try {
+      setAlerts(removeAlert(id));
+    } catch {
+      // Nothing changes on screen.
+    }
+  };
+
+  return (
+    <div class="alerts-screen">
+      {permission !== 'granted' && <PermissionBanner onEnable={enable} />}
+      <NewAlertForm onAdd={add} />
+      <AlertList alerts={alerts} onRemove={remove} />
+    </div>
+  );
 }

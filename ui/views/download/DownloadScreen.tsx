@@ -1,4 +1,23 @@
-// Scaffold: replaced by the download screen.
+import { apiBaseUrl } from '../../api/settings';
+import { InstallerRow } from './InstallerRow';
+import { INSTALLERS } from './installers';
+import './DownloadScreen.css';
+
+/** Links to the desktop installers under the API base, read afresh at every drawing. */
 export function DownloadScreen() {
-  return null;
+  const base = apiBaseUrl();
+  return (
+    <div class="download-screen">
+      <div class="download-caption">Share the app</div>
+      <p class="download-intro">
+        Direct download links for each platform. These are the same files served from the website's{' '}
+        <code class="download-path">/download</code> page.
+      </p>
+      <ul class="download-rows">
+        {INSTALLERS.map((installer) => (
+          <InstallerRow key={installer.path} installer={installer} url={base + installer.path} />
+        ))}
+      </ul>
+    </div>
+  );
 }

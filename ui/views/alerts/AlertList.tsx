@@ -1,0 +1,26 @@
+import type { Alert } from '../../api/alert-store';
+import { AlertRow } from './AlertRow';
+import './AlertList.css';
+
+export interface AlertListProps {
+  alerts: readonly Alert[];
+  onRemove: (id: string) => void;
+}
+
+/** The stored alerts in stored order, or a line saying there are none. */
+export function AlertList({ alerts, onRemove }: AlertListProps) {
+  return (
+    <div class="alert-list">
+      <div class="alert-list-caption">Active alerts</div>
+      {alerts.length === 0 ? (
+        <div class="alert-list-empty">No alerts yet.</div>
+      ) : (
+        <ul>
+          {alerts.map((alert) => (
+            <AlertRow key={alert.id} alert={alert} onRemove={onRemove} />
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,71 @@
+import { useState } from 'preact/hooks';
+import type { AlertDirection } from '../../api/alert-store';
+import { parsePrice } from './parse-price';
+import './NewAlertForm.css';
+
+export interface NewAlertFormProps {
+  /** Tries to add the alert; true when it was stored, so the inputs can be emptied. */
+  onAdd: (symbol: string, direction: AlertDirection, price: number) => boolean;
+}
+
+/** Symbol, direction and threshold of a new alert; invalid input is ignored silently. */
+export function NewAlertForm({ onAdd }: NewAlertFormProps) {
+  const [symbol, setSymbol] = useState('');
+  const [direction, setDirection] = useState<AlertDirection>('above');
+  const [priceText, setPriceText] = useState('');
+
+  const editSymbol = (input: HTMLInputElement) => {
+    const upper = input.value.toUpperCase();
+    if (upper !== input.value) {
+      // Rewrite in place so the caret stays where the user is typing.
+      const { selectionStart, selectionEnd } = input;
+      input.value = upper;
+      input.setSelectionRange(selectionStart, selectionEnd);
+    }
+    setSymbol(upper);
+  };
+
+  const add = () => {
+    const trimmed = symbol.trim();
+    const price = parsePrice(priceText);
+    if (trimmed === '' || !Number.isFinite(price) || price <= 0) return;
+    if (!onAdd(trimmed, direction, price)) return;
+    setSymbol('');
+    setPriceText('');
+  };
+
+  return (
+    <div class="new-alert">
+      <div class="new-alert-caption">New alert</div>
+      <div class="new-alert-row">
+        <input
+          class="new-alert-field new-alert-symbol"
+          placeholder="Symbol"
+          aria-label="Symbol"
+          value={symbol}
+          onInput={(e) => editSymbol(e.currentTarget)}
+        />
+        <select
+          class="new-alert-field"
+          aria-label="Direction"
+          value={direction}
+          onChange={(e) => setDirection(e.currentTarget.value as AlertDirection)}
+        >
+          <option value="above">crosses above</option>
+          <option value="below">crosses below</option>
+        </select>
+        <input
+          class="new-alert-field new-alert-price"
+          placeholder="Price"
+          aria-label="Price"
+          inputMode="decimal"
+          value={priceText}
+          onInput={(e) => setPriceText(e.currentTarget.value)}
+        />
+        <button type="button" class="new-alert-add" onClick={add}>
+          Add
+        </button>
+      </div>
+    </div>
+  );
+}
