@@ -19,7 +19,8 @@ vi.mock('../native/http', () => import('../testing/fake-http'));
 vi.mock('../native/secrets', () => import('../testing/fake-secrets'));
 
 const BASE = 'http://localhost:3000';
-const sent = () => requests.map((r) => [r.method, r.url.slice(BASE.length), r.headers.authorization ?? null, r.body ?? null]);
+const sent = () =>
+  requests.map((r) => [r.method, r.url.slice(BASE.length), r.headers.authorization ?? null, r.body ?? null]);
 
 beforeEach(resetFakes);
 
@@ -36,7 +37,13 @@ describe('account calls', () => {
     await removeWatchlistItem('^GSPC');
     await fetchHoldings();
     await addHolding({ symbol: 'AAPL', shares: 1.5, costBasis: 0, purchasedAt: '2024-05-01T00:00:00.000Z', notes: '' });
-    await addHolding({ notes: 'lot 1', purchasedAt: '2024-05-01T00:00:00.000Z', costBasis: 10, shares: 2, symbol: 'X' });
+    await addHolding({
+      notes: 'lot 1',
+      purchasedAt: '2024-05-01T00:00:00.000Z',
+      costBasis: 10,
+      shares: 2,
+      symbol: 'X',
+    });
     await removeHolding(42);
     await removeHolding('a b');
     expect(sent()).toEqual([
@@ -48,8 +55,18 @@ describe('account calls', () => {
       ['POST', '/api/watchlist/items', 'Bearer tok', '{"symbol":"BRK.B"}'],
       ['DELETE', '/api/watchlist/items?symbol=%5EGSPC', 'Bearer tok', null],
       ['GET', '/api/portfolio/holdings', 'Bearer tok', null],
-      ['POST', '/api/portfolio/holdings', 'Bearer tok', '{"symbol":"AAPL","shares":1.5,"costBasis":0,"purchasedAt":"2024-05-01T00:00:00.000Z"}'],
-      ['POST', '/api/portfolio/holdings', 'Bearer tok', '{"symbol":"X","shares":2,"costBasis":10,"purchasedAt":"2024-05-01T00:00:00.000Z","notes":"lot 1"}'],
+      [
+        'POST',
+        '/api/portfolio/holdings',
+        'Bearer tok',
+        '{"symbol":"AAPL","shares":1.5,"costBasis":0,"purchasedAt":"2024-05-01T00:00:00.000Z"}',
+      ],
+      [
+        'POST',
+        '/api/portfolio/holdings',
+        'Bearer tok',
+        '{"symbol":"X","shares":2,"costBasis":10,"purchasedAt":"2024-05-01T00:00:00.000Z","notes":"lot 1"}',
+      ],
       ['DELETE', '/api/portfolio/holdings?id=42', 'Bearer tok', null],
       ['DELETE', '/api/portfolio/holdings?id=a%20b', 'Bearer tok', null],
     ]);

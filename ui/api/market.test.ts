@@ -82,7 +82,10 @@ describe('answers', () => {
 
   it.each([
     ['the member is missing', { status: 200, body: { other: 1 } }],
-    ['the member is null', { status: 200, body: { quote: null, quotes: null, points: null, summary: null, results: null, items: null } }],
+    [
+      'the member is null',
+      { status: 200, body: { quote: null, quotes: null, points: null, summary: null, results: null, items: null } },
+    ],
     ['the answer is not an object', { status: 200, body: [1, 2] }],
     ['the status is an error', { status: 500, statusText: 'Internal Server Error', body: { error: 'x' } }],
     ['the answer is not JSON', { status: 200, body: 'garbage' }],

@@ -4,7 +4,16 @@ import { listMember, recordMember } from './answer-members';
 import { percentEncode } from './percent-encode';
 import { apiRequest } from './request';
 import { isFiniteNumber, isPlainObject } from './value-guards';
-import type { ArticleResponse, ChartPoint, Mover, NewsItem, NumberOrRaw, Quote, QuoteSummary, SearchResult } from './market-types';
+import type {
+  ArticleResponse,
+  ChartPoint,
+  Mover,
+  NewsItem,
+  NumberOrRaw,
+  Quote,
+  QuoteSummary,
+  SearchResult,
+} from './market-types';
 
 async function readRecord<T>(path: string, member: string): Promise<T | undefined> {
   try {

@@ -76,7 +76,10 @@ describe('start-up check', () => {
     await release({ status: 200, body: { user: { email: 'ann@x.test', name: 'Ann B', plan: 'pro' } } });
     expect(screen.getByText('in:ann@x.test')).toBeTruthy();
     expect(JSON.parse(storedUser()!)).toEqual({ email: 'ann@x.test', name: 'Ann B', plan: 'pro' });
-    expect(requests[0]).toMatchObject({ url: 'http://localhost:3000/api/auth/me', headers: { authorization: 'Bearer tok' } });
+    expect(requests[0]).toMatchObject({
+      url: 'http://localhost:3000/api/auth/me',
+      headers: { authorization: 'Bearer tok' },
+    });
     expect(loadToken()).toBe('tok');
   });
 

@@ -37,13 +37,14 @@ describe('local watchlist', () => {
     expect(stored(WATCHLIST_KEY)).toBeNull();
   });
 
-  it.each([['not JSON', '{oops'], ['null', 'null'], ['an object', '{"a":1}']])(
-    'reads the defaults when the stored text is %s',
-    (_, text) => {
-      localStorage.setItem(WATCHLIST_KEY, text);
-      expect(loadLocalWatchlist()).toEqual(DEFAULTS);
-    },
-  );
+  it.each([
+    ['not JSON', '{oops'],
+    ['null', 'null'],
+    ['an object', '{"a":1}'],
+  ])('reads the defaults when the stored text is %s', (_, text) => {
+    localStorage.setItem(WATCHLIST_KEY, text);
+    expect(loadLocalWatchlist()).toEqual(DEFAULTS);
+  });
 
   it('stores the defaults with the first change: a listed symbol keeps its place, a new one goes last', () => {
     expect(addLocalWatchlistSymbol('nvda')).toEqual(DEFAULTS);
@@ -95,7 +96,11 @@ describe('alerts', () => {
     expect(list[0].id).not.toBe(list[1].id);
     for (const alert of list) expect(alert.id).toMatch(UUID_V4);
     const text = stored(ALERTS_KEY)!;
-    expect(text.startsWith(`[{"symbol":"NVDA","direction":"above","price":100,"id":"${list[0].id}","createdAt":1700000000123}`)).toBe(true);
+    expect(
+      text.startsWith(
+        `[{"symbol":"NVDA","direction":"above","price":100,"id":"${list[0].id}","createdAt":1700000000123}`,
+      ),
+    ).toBe(true);
     expect(loadAlerts()).toEqual(list);
   });
 

@@ -56,7 +56,13 @@ export function HeatGrid({ cells, cols = 4, scale = 2, onPick }: HeatGridProps) 
         const style = { background: heatTint(cell.value, scale) };
         const symbol = cell.symbol;
         return onPick && symbol ? (
-          <button type="button" key={index} class="heat-cell heat-cell-pickable" style={style} onClick={() => onPick(symbol)}>
+          <button
+            type="button"
+            key={index}
+            class="heat-cell heat-cell-pickable"
+            style={style}
+            onClick={() => onPick(symbol)}
+          >
             {content}
           </button>
         ) : (

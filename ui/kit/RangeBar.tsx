@@ -12,7 +12,11 @@ export interface RangeBarProps {
 }
 
 /** Where current sits between low and high, 0 to 100, or undefined when there is no range. */
-export function rangeMarkerPosition(low?: number | null, high?: number | null, current?: number | null): number | undefined {
+export function rangeMarkerPosition(
+  low?: number | null,
+  high?: number | null,
+  current?: number | null,
+): number | undefined {
   if (!isFiniteNumber(low) || !isFiniteNumber(high) || typeof current !== 'number' || !(high > low)) return undefined;
   const position = ((current - low) / (high - low)) * 100;
   if (Number.isNaN(position)) return undefined;

@@ -68,7 +68,11 @@ describe('HeatGrid', () => {
   it('hands the column counts to its style sheet', () => {
     const { container } = render(<HeatGrid cells={[]} cols={6} />);
     const grid = container.querySelector<HTMLElement>('.heat-grid')!;
-    expect(['--heat-cols', '--heat-cols-640', '--heat-cols-768'].map((p) => grid.style.getPropertyValue(p))).toEqual(['2', '3', '6']);
+    expect(['--heat-cols', '--heat-cols-640', '--heat-cols-768'].map((p) => grid.style.getPropertyValue(p))).toEqual([
+      '2',
+      '3',
+      '6',
+    ]);
   });
 
   it('tints by the size of the change up to the scale, and shows a dash on plain surface when absent', () => {
@@ -103,7 +107,10 @@ describe('HeatGrid', () => {
 
   it('makes only cells with a symbol pickable, and only with onPick', () => {
     const onPick = vi.fn();
-    const cells = [{ label: 'S&P 500', symbol: '^GSPC', value: 1 }, { label: 'Plain', value: 1 }];
+    const cells = [
+      { label: 'S&P 500', symbol: '^GSPC', value: 1 },
+      { label: 'Plain', value: 1 },
+    ];
     const { rerender } = render(<HeatGrid cells={cells} onPick={onPick} />);
     const buttons = screen.getAllByRole('button');
     expect(buttons).toHaveLength(1);

@@ -13,7 +13,14 @@ const MISSING = [undefined, null, NaN, Infinity, -Infinity, 0 / 0];
 
 describe('every formatter', () => {
   it.each(MISSING)('writes a dash for %s', (value) => {
-    for (const format of [formatCurrency, formatNumber, formatCompact, formatPercent, formatSigned, formatRelativeTime]) {
+    for (const format of [
+      formatCurrency,
+      formatNumber,
+      formatCompact,
+      formatPercent,
+      formatSigned,
+      formatRelativeTime,
+    ]) {
       expect(format(value)).toBe('—');
     }
   });

@@ -50,7 +50,7 @@ export function formatCurrency(value: MaybeNumber, currencyCode?: string | null)
   const abs = Math.abs(value);
   const maxFrac = abs >= 100 ? 2 : 4;
   const format = currencyFormat(currency);
-  const minor = format ? format.resolvedOptions().maximumFractionDigits ?? 2 : 2;
+  const minor = format ? (format.resolvedOptions().maximumFractionDigits ?? 2) : 2;
   const number = decimalText(abs, Math.min(minor, maxFrac), maxFrac);
   if (!format) return sign(value) + (currency.trim() ? `${currency.trim()}\u00a0${number}` : number);
   // Keep the pattern's symbol and spacing; put our own digits where its number stands.
@@ -96,7 +96,8 @@ export function formatCompact(value: MaybeNumber): string {
  */
 function fixed(value: number, decimals: number): string {
   const abs = Math.abs(value);
-  const text = abs < 1e21 ? abs.toFixed(decimals) : BigInt(abs).toString() + (decimals ? '.' + '0'.repeat(decimals) : '');
+  const text =
+    abs < 1e21 ? abs.toFixed(decimals) : BigInt(abs).toString() + (decimals ? '.' + '0'.repeat(decimals) : '');
   return (value >= 0 ? '+' : '-') + text;
 }
 

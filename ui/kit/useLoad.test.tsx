@@ -143,7 +143,7 @@ describe('useLoad', () => {
   });
 
   describe('with the keeping options', () => {
-    it('keeps the previous inputs\' data until the new inputs answer', async () => {
+    it("keeps the previous inputs' data until the new inputs answer", async () => {
       const { calls, load } = controlledLoad();
       const view = render(<Probe load={load} arg="AAPL" keepOnChange />);
       calls[0].resolve('AAPL quote');

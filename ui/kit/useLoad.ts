@@ -78,8 +78,12 @@ export function useLoad<T>(load: () => Promise<T>, deps: readonly unknown[], opt
     return () => {
       clearInterval(timer);
       mounted.current = false;
+      // Deliberately the count at clean-up time: every load started so far is now stale.
+      // eslint-disable-next-line react-hooks/exhaustive-deps
       staleBefore.current = nextSeq.current;
     };
+    // The caller's deps decide when to load again; start is stable.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [...deps, intervalMs]);
 
   const reload = useCallback(() => {

@@ -12,11 +12,7 @@ const bytes = (...values: number[]) => new Uint8Array(values);
 const chunk = (data: number[], flag: number) => bytesToBase64(bytes(...data, flag));
 
 // A shell that answers one request: its head, then the given body chunks in order.
-function fakeShell(options: {
-  open?: () => unknown;
-  head?: Record<string, unknown>;
-  chunks?: (string | Error)[];
-}) {
+function fakeShell(options: { open?: () => unknown; head?: Record<string, unknown>; chunks?: (string | Error)[] }) {
   const calls: Call[] = [];
   const chunks = [...(options.chunks ?? [chunk([], 1)])];
   setBridgeForTests(async (op, args) => {
@@ -63,7 +59,12 @@ describe('nativeFetch', () => {
   it('sends no body as null and byte bodies unchanged', async () => {
     let calls = fakeShell({});
     await nativeFetch('http://localhost:3000/api/x');
-    expect(calls[0]!.args).toMatchObject({ method: 'GET', url: 'http://localhost:3000/api/x', headers: [], data: null });
+    expect(calls[0]!.args).toMatchObject({
+      method: 'GET',
+      url: 'http://localhost:3000/api/x',
+      headers: [],
+      data: null,
+    });
     calls = fakeShell({});
     await nativeFetch('http://localhost:3000/api/x', { method: 'PUT', body: bytes(0, 255, 10) });
     expect(base64ToBytes(calls[0]!.args.data as string)).toEqual(bytes(0, 255, 10));

@@ -48,11 +48,13 @@ export function resetFakeHttp(): void {
 const decoder = new TextDecoder();
 
 export async function nativeFetch(url: string, init: NativeRequestInit = {}): Promise<NativeResponse> {
-  const body = init.body === undefined ? undefined : typeof init.body === 'string' ? init.body : decoder.decode(init.body);
+  const body =
+    init.body === undefined ? undefined : typeof init.body === 'string' ? init.body : decoder.decode(init.body);
   const request: RecordedRequest = { url, method: init.method ?? 'GET', headers: { ...init.headers }, body };
   requests.push(request);
   const answer = await handler(request);
-  const text = answer.body === undefined ? '' : typeof answer.body === 'string' ? answer.body : JSON.stringify(answer.body);
+  const text =
+    answer.body === undefined ? '' : typeof answer.body === 'string' ? answer.body : JSON.stringify(answer.body);
   const bytes = async () => {
     if (answer.bodyFails) throw new NativeHttpError('body read failed');
     return new TextEncoder().encode(text);

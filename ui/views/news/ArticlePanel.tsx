@@ -1,5 +1,5 @@
 import type { ArticleResponse } from '../../api/market-types';
-import { formatRelativeTime } from '../../kit/format';
+import { DASH, formatRelativeTime } from '../../kit/format';
 import { Panel, PanelFooter, PanelHeader } from '../../kit/Panel';
 import { ArticleBody } from './ArticleBody';
 import { ArticleFallback } from './ArticleFallback';
@@ -43,7 +43,7 @@ export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
       <div class="article-main">
         <h1 class="article-title">{item.title}</h1>
         <div class="article-meta">
-          <span>{item.publisher || '—'}</span>
+          <span>{item.publisher || DASH}</span>
           <span class="article-meta-separator">·</span>
           <span class="article-meta-age num">{age}</span>
         </div>
@@ -56,7 +56,7 @@ export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
         </div>
       </div>
       <PanelFooter>
-        {`Source · ${item.publisher || '—'} · via Yahoo Finance`}
+        {`Source · ${item.publisher || DASH} · via Yahoo Finance`}
         {size && (
           <>
             <span class="article-meta-separator">·</span>

@@ -9,7 +9,8 @@ vi.mock('lightweight-charts', () => import('./chart-mock'));
 beforeEach(resetCharts);
 afterEach(cleanup);
 
-const points = (...closes: Array<number | null>): ChartPoint[] => closes.map((c, i) => ({ t: 1_700_000_000 + i * 60, c }));
+const points = (...closes: Array<number | null>): ChartPoint[] =>
+  closes.map((c, i) => ({ t: 1_700_000_000 + i * 60, c }));
 
 describe('PriceChart', () => {
   it('makes one chart in its own box with the dark theme and one green line', () => {

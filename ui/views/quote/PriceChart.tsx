@@ -1,7 +1,16 @@
 // The price history as one line. The chart and its series are made once per view; new
 // points only replace the series data, so a change of range or symbol keeps the same chart.
 import { createChart, LineSeries } from 'lightweight-charts';
-import type { ChartOptions, ColorType, DeepPartial, IChartApi, ISeriesApi, LineData, LineSeriesPartialOptions, UTCTimestamp } from 'lightweight-charts';
+import type {
+  ChartOptions,
+  ColorType,
+  DeepPartial,
+  IChartApi,
+  ISeriesApi,
+  LineData,
+  LineSeriesPartialOptions,
+  UTCTimestamp,
+} from 'lightweight-charts';
 import { useEffect, useRef } from 'preact/hooks';
 import type { ChartPoint } from '../../api/market-types';
 import './PriceChart.css';
@@ -35,7 +44,8 @@ export const LINE_OPTIONS: LineSeriesPartialOptions = {
 export function lineData(points: readonly ChartPoint[]): LineData<UTCTimestamp>[] {
   const data: LineData<UTCTimestamp>[] = [];
   for (const point of points) {
-    if (typeof point.c === 'number' && Number.isFinite(point.c)) data.push({ time: point.t as UTCTimestamp, value: point.c });
+    if (typeof point.c === 'number' && Number.isFinite(point.c))
+      data.push({ time: point.t as UTCTimestamp, value: point.c });
   }
   return data;
 }

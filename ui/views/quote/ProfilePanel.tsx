@@ -2,7 +2,7 @@
 // link to its website.
 import type { Quote } from '../../api/market-types';
 import { DeltaText } from '../../kit/DeltaText';
-import { formatCompact, formatNumber } from '../../kit/format';
+import { DASH, formatCompact, formatNumber } from '../../kit/format';
 import { Panel, PanelHeader } from '../../kit/Panel';
 import { StatList } from '../../kit/StatList';
 import type { QuoteFigures } from './quote-figures';
@@ -34,12 +34,12 @@ export function ProfilePanel({ quote, figures: f }: ProfilePanelProps) {
     </a>
   );
   const items = [
-    { label: 'Sector', value: <span class="profile-panel-text">{f.sector || '—'}</span> },
-    { label: 'Industry', value: <span class="profile-panel-text">{f.industry || '—'}</span> },
+    { label: 'Sector', value: <span class="profile-panel-text">{f.sector || DASH}</span> },
+    { label: 'Industry', value: <span class="profile-panel-text">{f.industry || DASH}</span> },
     { label: 'Employees', value: <DeltaText>{formatCompact(f.employees)}</DeltaText> },
     { label: 'Beta', value: <DeltaText>{formatNumber(f.beta)}</DeltaText> },
-    { label: 'Exchange', value: <DeltaText>{quote?.exchange || '—'}</DeltaText> },
-    { label: 'Currency', value: <DeltaText>{quote?.currency || '—'}</DeltaText> },
+    { label: 'Exchange', value: <DeltaText>{quote?.exchange || DASH}</DeltaText> },
+    { label: 'Currency', value: <DeltaText>{quote?.currency || DASH}</DeltaText> },
   ];
   return (
     <Panel>

@@ -60,12 +60,22 @@ const ibmSummary: QuoteSummary = {
     grossMargins: 0.55,
     operatingMargins: -0.04,
   },
-  assetProfile: { sector: 'Technology', industry: 'IT Services', website: 'https://www.ibm.com', longBusinessSummary: 'Makes computers.' },
+  assetProfile: {
+    sector: 'Technology',
+    industry: 'IT Services',
+    website: 'https://www.ibm.com',
+    longBusinessSummary: 'Makes computers.',
+  },
   summaryDetail: { dividendYield: 0.0044, payoutRatio: 0.153, fiveYearAvgDividendYield: 0.61, dividendRate: 6.68 },
   recommendationTrend: { trend: [{ strongBuy: 10, buy: 5, hold: 5, sell: 0, strongSell: { raw: 0 } }] },
 };
 
-const headline = (uuid: string, title: string): NewsItem => ({ uuid, title, publisher: 'Wire', providerPublishTime: NOW - 600 });
+const headline = (uuid: string, title: string): NewsItem => ({
+  uuid,
+  title,
+  publisher: 'Wire',
+  providerPublishTime: NOW - 600,
+});
 
 let session: AccountSession;
 const openArticle = vi.fn();
@@ -79,7 +89,13 @@ function page(symbol: string, user: User | null = null) {
 }
 
 /** Answers the four loads of a symbol (watchlist flag aside). */
-function answerSymbol(symbol: string, quote: Quote | undefined, summary: QuoteSummary | undefined, news: NewsItem[] = [], range = '1mo') {
+function answerSymbol(
+  symbol: string,
+  quote: Quote | undefined,
+  summary: QuoteSummary | undefined,
+  news: NewsItem[] = [],
+  range = '1mo',
+) {
   answer(`/api/quote/${symbol}`, { quote });
   answer(`/api/quote/${symbol}/summary`, { summary });
   answer(`/api/news?q=${symbol}&limit=10`, { items: news });
@@ -87,7 +103,8 @@ function answerSymbol(symbol: string, quote: Quote | undefined, summary: QuoteSu
 }
 
 const valueOf = (label: string) => screen.getByText(label, { selector: 'dt' }).nextElementSibling as HTMLElement;
-const colourOf = (element: HTMLElement) => (element.querySelector('.num') as HTMLElement | null)?.style.color ?? element.style.color;
+const colourOf = (element: HTMLElement) =>
+  (element.querySelector('.num') as HTMLElement | null)?.style.color ?? element.style.color;
 const lastChartData = () => charts[0].series[0].setData.mock.lastCall?.[0];
 
 beforeEach(() => {
@@ -96,7 +113,12 @@ beforeEach(() => {
   resetCharts();
   openArticle.mockReset();
   waiting = [];
-  answerWith((request) => new Promise((resolve) => waiting.push({ path: `${request.method} ${request.url.slice(BASE.length)}`, answer: resolve })));
+  answerWith(
+    (request) =>
+      new Promise((resolve) =>
+        waiting.push({ path: `${request.method} ${request.url.slice(BASE.length)}`, answer: resolve }),
+      ),
+  );
   session = { user: null, loading: false, signIn: vi.fn(), register: vi.fn(), signOut: vi.fn() };
 });
 
@@ -226,7 +248,12 @@ describe('what the page shows', () => {
 
   it.each([
     ['no price', { ...ibmQuote, regularMarketPrice: undefined }, ibmSummary, 'n=12'],
-    ['no analysts', ibmQuote, { ...ibmSummary, financialData: { ...ibmSummary.financialData, numberOfAnalystOpinions: 0 } }, null],
+    [
+      'no analysts',
+      ibmQuote,
+      { ...ibmSummary, financialData: { ...ibmSummary.financialData, numberOfAnalystOpinions: 0 } },
+      null,
+    ],
   ])('with %s', async (_, quote, summary, countText) => {
     render(page('IBM'));
     await settle();

@@ -3,7 +3,7 @@
 import type { Quote } from '../../api/market-types';
 import { ChangePair } from '../../kit/ChangePair';
 import { DeltaText } from '../../kit/DeltaText';
-import { formatCompact, formatCurrency } from '../../kit/format';
+import { DASH, formatCompact, formatCurrency } from '../../kit/format';
 import { Panel, PanelHeader } from '../../kit/Panel';
 import { StatCell } from '../../kit/StatCell';
 import type { QuoteFigures } from './quote-figures';
@@ -41,9 +41,9 @@ export function QuotePanel({ symbol, quote, figures, inWatchlist, onToggleWatchl
   ];
   const label = (
     <span class="quote-panel-where">
-      <span class="quote-panel-exchange num">{quote?.exchange || '—'}</span>
+      <span class="quote-panel-exchange num">{quote?.exchange || DASH}</span>
       <Separator />
-      <span>{quote?.marketState || '—'}</span>
+      <span>{quote?.marketState || DASH}</span>
       <Separator />
       <span class="num">{quote?.currency || 'USD'}</span>
       {figures.sector && (

@@ -18,7 +18,12 @@ export function RangePanels({ quote, price }: RangePanelsProps) {
       <Panel>
         <PanelHeader label="Day range" />
         <div class="range-panels-body">
-          <RangeBar low={quote?.regularMarketDayLow} high={quote?.regularMarketDayHigh} current={price} format={format} />
+          <RangeBar
+            low={quote?.regularMarketDayLow}
+            high={quote?.regularMarketDayHigh}
+            current={price}
+            format={format}
+          />
         </div>
       </Panel>
       <Panel>

@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import type { Quote, QuoteSummary } from '../../api/market-types';
-import { consensusLabel, formatSummaryDate, fractionPercent, plainPercent, quoteFigures, upsidePercent } from './quote-figures';
+import {
+  consensusLabel,
+  formatSummaryDate,
+  fractionPercent,
+  plainPercent,
+  quoteFigures,
+  upsidePercent,
+} from './quote-figures';
 
 const FEB_10_2025_UTC = Date.UTC(2025, 1, 10) / 1000;
 // The same instant is still Feb 9 in a time zone west of UTC.
@@ -87,9 +94,22 @@ describe('quoteFigures', () => {
   });
 
   it('takes the quote first and the summary where the quote has nothing', () => {
-    const quote: Quote = { symbol: 'X', marketCap: 5e9, trailingPE: null, dividendYield: undefined, averageDailyVolume3Month: 9 };
+    const quote: Quote = {
+      symbol: 'X',
+      marketCap: 5e9,
+      trailingPE: null,
+      dividendYield: undefined,
+      averageDailyVolume3Month: 9,
+    };
     const summary: QuoteSummary = {
-      summaryDetail: { marketCap: 1, trailingPE: { raw: 21.5 }, forwardPE: 19, dividendYield: 0.01, averageVolume: 7, beta: 1.1 },
+      summaryDetail: {
+        marketCap: 1,
+        trailingPE: { raw: 21.5 },
+        forwardPE: 19,
+        dividendYield: 0.01,
+        averageVolume: 7,
+        beta: 1.1,
+      },
       defaultKeyStatistics: { beta: 0.9, profitMargins: 0.2 },
       financialData: { profitMargins: 'n/a' },
     };
@@ -114,10 +134,21 @@ describe('quoteFigures', () => {
         numberOfAnalystOpinions: 12,
         grossMargins: { fmt: '45%' },
       },
-      assetProfile: { sector: 'Technology', industry: 7, website: 'https://example.com', fullTimeEmployees: { raw: 1000 } },
+      assetProfile: {
+        sector: 'Technology',
+        industry: 7,
+        website: 'https://example.com',
+        fullTimeEmployees: { raw: 1000 },
+      },
     } as unknown as QuoteSummary;
     const figures = quoteFigures({ symbol: 'X', regularMarketPrice: 180 }, summary);
-    expect(figures).toMatchObject({ targetMean: 200, analystCount: 12, sector: 'Technology', industry: '', employees: 1000 });
+    expect(figures).toMatchObject({
+      targetMean: 200,
+      analystCount: 12,
+      sector: 'Technology',
+      industry: '',
+      employees: 1000,
+    });
     expect(figures.targetHigh).toBeUndefined();
     expect(figures.targetLow).toBeUndefined();
     expect(figures.grossMargin).toBeUndefined();

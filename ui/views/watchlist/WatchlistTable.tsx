@@ -1,7 +1,7 @@
 import type { Quote } from '../../api/market-types';
 import { DataTable, tableClass } from '../../kit/DataTable';
 import { DeltaText } from '../../kit/DeltaText';
-import { formatCompact, formatCurrency, formatPercent, formatSigned } from '../../kit/format';
+import { DASH, formatCompact, formatCurrency, formatPercent, formatSigned } from '../../kit/format';
 import './WatchlistTable.css';
 
 export interface WatchlistTableProps {
@@ -51,7 +51,7 @@ interface WatchlistRowProps {
 }
 
 function WatchlistRow({ symbol, quote, onPick, onRemove }: WatchlistRowProps) {
-  const name = quote?.shortName || quote?.longName || '—';
+  const name = quote?.shortName || quote?.longName || DASH;
   return (
     <tr class={tableClass.row}>
       <td class={tableClass.cell}>

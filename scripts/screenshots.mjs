@@ -1,0 +1,117 @@
+// Takes the README's pictures from the real window at 1280 × 800 against the demo service,
+// driving the interface as a person would: the dashboard, a quote page, an article, the
+// watchlist, a registered user's portfolio, the alerts and the settings. Run inside the
+// hermetic desktop session (make screenshots does):
+//
+//   scripts/desktop-session node scripts/screenshots.mjs [out-folder]
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
+import { openShell } from '../tests/e2e/lib/shell.mjs';
+import { startService } from '../tests/e2e/lib/service.mjs';
+
+const out = resolve(process.argv[2] ?? 'docs/screenshots');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function shoot(s, name) {
+  await sleep(600); // let fades and the chart's first frame settle
+  await writeFile(join(out, `${name}.png`), await s.screenshot());
+  console.log(`${name}.png`);
+}
+
+const textShown = (text) => `return document.body.innerText.includes(${JSON.stringify(text)});`;
+
+async function nav(s, label) {
+  await s.click(await s.findByText(label, "span[@class='sidebar-entry-label']"));
+}
+
+async function fill(s, css, text) {
+  const element = await s.find(css);
+  await s.clear(element);
+  await s.type(element, text);
+}
+
+await mkdir(out, { recursive: true });
+const service = await startService();
+const s = await openShell();
+try {
+  await s.setWindowRect({ width: 1280, height: 800 });
+  // Dashboard: every one of the 39 quotes shown.
+  await s.waitFor(`return document.querySelectorAll('.index-tile').length === 8 &&
+    ![...document.querySelectorAll('.index-tile, .quote-group-cell')].some((e) => e.innerText.includes('—'));`,
+  { timeoutMs: 20000 });
+  await s.waitFor(textShown('Top gainers'));
+  await shoot(s, 'dashboard');
+
+  // Look up a symbol through the search box.
+  await s.type(await s.find('input[aria-label="Search symbol or company"]'), 'nvda');
+  const hit = await s.waitFor(`return document.querySelector('.symbol-search-hit-symbol') !== null;`);
+  if (hit) await s.click(await s.find('.symbol-search-hit-symbol'));
+  await s.waitFor(`return document.querySelector('.quote-page canvas') !== null && ${JSON.stringify('NVDA')} === document.querySelector('.app-header-context').innerText;`);
+  await s.waitFor(textShown('Strong Buy') + '|| document.body.innerText.includes("Buy") || document.body.innerText.includes("Hold");');
+  await s.click(await s.findByText('+ Watchlist', 'button'));
+  await s.waitFor(textShown('− Watchlist'));
+  await shoot(s, 'quote');
+
+  // An article from the news list.
+  await nav(s, 'News');
+  await s.waitFor(`return document.querySelector('.headline-row button, li button') !== null;`);
+  await s.click(await s.find('li button'));
+  await s.waitFor(textShown('Open original'));
+  await shoot(s, 'article');
+
+  // Register, then the server watchlist and a portfolio with holdings.
+  await s.click(await s.findByText('Register', 'button'));
+  await fill(s, 'input[autocomplete="name"]', 'Alex Morgan');
+  await fill(s, 'input[type="email"]', 'alex@example.test');
+  await fill(s, 'input[type="password"]', 'correct horse battery');
+  await s.click(await s.find('.account-form-submit'));
+  await s.waitFor(textShown('Sign out'), { timeoutMs: 15000 });
+
+  await nav(s, 'Watchlist');
+  await s.waitFor(textShown('Synced'));
+  await s.waitFor(`return [...document.querySelectorAll('.data-table-row')].length > 0;`);
+  await nav(s, 'Portfolio');
+  const holdings = [
+    ['AAPL', '25', '182.40'],
+    ['MSFT', '10', '401.15'],
+    ['NVDA', '40', '118.90'],
+    ['XOM', '30', '112.05'],
+  ];
+  for (const [symbol, shares, cost] of holdings) {
+    await s.waitFor(`return document.querySelector('.add-holding-submit') && !document.querySelector('.add-holding-submit').disabled;`);
+    const inputs = await s.findAll('.add-holding-input');
+    for (const [index, text] of [[0, symbol], [1, shares], [2, cost]]) {
+      await s.clear(inputs[index]);
+      await s.type(inputs[index], text);
+    }
+    await s.click(await s.find('.add-holding-submit'));
+    await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:first-child')].some((td) => td.innerText.trim() === ${JSON.stringify(symbol)});`);
+  }
+  await s.waitFor(`return ![...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('$0.00'));`);
+  await shoot(s, 'portfolio');
+
+  await nav(s, 'Watchlist');
+  await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:nth-child(3)')].some((td) => td.innerText.startsWith('$'));`);
+  await shoot(s, 'watchlist');
+
+  // Alerts: one that holds at once, one that is armed.
+  await nav(s, 'Alerts');
+  for (const [symbol, direction, price] of [['aapl', 'above', '1'], ['tsla', 'below', '150']]) {
+    await fill(s, 'input[aria-label="Symbol"]', symbol);
+    await s.execute(`const select = document.querySelector('select[aria-label="Direction"]');
+      select.value = arguments[0]; select.dispatchEvent(new Event('change', { bubbles: true }));`, [direction]);
+    await fill(s, 'input[aria-label="Price"]', price);
+    await s.click(await s.findByText('Add', 'button'));
+    await s.waitFor(textShown(symbol.toUpperCase()));
+  }
+  await shoot(s, 'alerts');
+
+  await nav(s, 'Settings');
+  await s.waitFor(textShown('Refresh interval'));
+  await s.click(await s.findByText('Save', 'button'));
+  await s.waitFor(textShown('Saved.'));
+  await shoot(s, 'settings');
+} finally {
+  await s.close();
+  await service.stop();
+}
