@@ -18,7 +18,7 @@ async function shoot(s, name) {
   console.log(`${name}.png`);
 }
 
-const textShown = (text) => `return document.body.innerText.includes(${JSON.stringify(text)});`;
+const textShown = (text) => `return document.body.textContent.includes(${JSON.stringify(text)});`;
 
 async function nav(s, label) {
   await s.click(await s.findByText(label, "span[@class='sidebar-entry-label']"));
@@ -43,11 +43,12 @@ try {
   await shoot(s, 'dashboard');
 
   // Look up a symbol through the search box.
-  await s.type(await s.find('input[aria-label="Search symbol or company"]'), 'nvda');
+  await s.type(await s.find('input[aria-label="Search symbol or company"]'), 'amd');
   const hit = await s.waitFor(`return document.querySelector('.symbol-search-hit-symbol') !== null;`);
   if (hit) await s.click(await s.find('.symbol-search-hit-symbol'));
-  await s.waitFor(`return document.querySelector('.quote-page canvas') !== null && ${JSON.stringify('NVDA')} === document.querySelector('.app-header-context').innerText;`);
-  await s.waitFor(textShown('Strong Buy') + '|| document.body.innerText.includes("Buy") || document.body.innerText.includes("Hold");');
+  await s.waitFor(`return document.querySelector('.quote-page canvas') !== null && ${JSON.stringify('AMD')} === document.querySelector('.app-header-context').innerText;`);
+  // The summary's figures arrive with the quote; wait until the market cap is filled in.
+  await s.waitFor(`return /\\d[KMBT]$/.test([...document.querySelectorAll('.stat-cell')].find((c) => c.textContent.startsWith('Mkt cap'))?.textContent ?? '');`);
   await s.click(await s.findByText('+ Watchlist', 'button'));
   await s.waitFor(textShown('− Watchlist'));
   await shoot(s, 'quote');
@@ -59,7 +60,12 @@ try {
   await s.waitFor(textShown('Open original'));
   await shoot(s, 'article');
 
-  // Register, then the server watchlist and a portfolio with holdings.
+  // The local watchlist, with the symbol just added.
+  await nav(s, 'Watchlist');
+  await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:nth-child(3)')].some((td) => td.innerText.startsWith('$')) && document.body.textContent.includes('AMD');`);
+  await shoot(s, 'watchlist');
+
+  // Register, then a portfolio with holdings.
   await s.click(await s.findByText('Register', 'button'));
   await fill(s, 'input[autocomplete="name"]', 'Alex Morgan');
   await fill(s, 'input[type="email"]', 'alex@example.test');
@@ -67,9 +73,6 @@ try {
   await s.click(await s.find('.account-form-submit'));
   await s.waitFor(textShown('Sign out'), { timeoutMs: 15000 });
 
-  await nav(s, 'Watchlist');
-  await s.waitFor(textShown('Synced'));
-  await s.waitFor(`return [...document.querySelectorAll('.data-table-row')].length > 0;`);
   await nav(s, 'Portfolio');
   const holdings = [
     ['AAPL', '25', '182.40'],
@@ -90,9 +93,6 @@ try {
   await s.waitFor(`return ![...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('$0.00'));`);
   await shoot(s, 'portfolio');
 
-  await nav(s, 'Watchlist');
-  await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:nth-child(3)')].some((td) => td.innerText.startsWith('$'));`);
-  await shoot(s, 'watchlist');
 
   // Alerts: one that holds at once, one that is armed.
   await nav(s, 'Alerts');
