@@ -325,6 +325,18 @@ describe('signed in', () => {
     expect(quoteRequests()).toEqual([quoteRequest('LOCAL'), quoteRequest('SERVER'), quoteRequest('LOCAL')]);
   });
 
+  it('shows the local list after signing out, not the signed-out account\'s failure', async () => {
+    storeLocal(['LOCAL']);
+    serve({ items: [], list: { status: 401, statusText: 'Unauthorized', body: { error: 'token expired' } } });
+    const view = render(<Screen user={ANN} />);
+    await settle();
+    expect(screen.getByText(/token expired/)).toBeTruthy();
+    view.rerender(<Screen user={null} />);
+    await settle();
+    expect(screen.queryByText(/token expired/)).toBeNull();
+    expect(rowTexts().map((row) => row[0])).toEqual(['LOCAL']);
+  });
+
   it('asks for quotes at once when a reload sets a list of the same symbols', async () => {
     serve({ items: ['AAPL'] });
     const view = render(<Screen user={ANN} />);

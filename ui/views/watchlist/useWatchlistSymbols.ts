@@ -18,20 +18,19 @@ export interface WatchlistSymbols {
   loading: boolean;
   /** The first read of the local list has not answered yet; nothing is shown meanwhile. */
   pendingLocal: boolean;
-  /** Shown in place of the list; stays until a later server load succeeds. */
+  /** Shown in place of the list; stays until a later load succeeds. */
   error: string | undefined;
   remove: (symbol: string) => void;
 }
 
 interface LoadedList {
   symbols: string[];
-  fromServer: boolean;
 }
 
 async function loadList(user: User | null): Promise<LoadedList> {
-  if (!user) return { symbols: loadLocalWatchlist(), fromServer: false };
+  if (!user) return { symbols: loadLocalWatchlist() };
   const items = await fetchWatchlistItems();
-  return { symbols: items.map((item) => item.symbol), fromServer: true };
+  return { symbols: items.map((item) => item.symbol) };
 }
 
 export function useWatchlistSymbols(user: User | null): WatchlistSymbols {
@@ -46,7 +45,9 @@ export function useWatchlistSymbols(user: User | null): WatchlistSymbols {
   useLayoutEffect(() => {
     if (!loaded.data) return;
     setList({ symbols: loaded.data.symbols });
-    if (loaded.data.fromServer) setError(undefined);
+    // A list that loaded is the one to show: a server failure from before (for instance of
+    // the account that just signed out) must not keep hiding it.
+    setError(undefined);
   }, [loaded.data]);
 
   useLayoutEffect(() => {
