@@ -87,7 +87,13 @@ test('a frame inside the shell document is refused', async () => {
     frame.onload = () => {
       const w = frame.contentWindow;
       const id = 'frame-call';
-      w.addEventListener('orvane-bridge-reply', (e) => { frame.remove(); done(JSON.parse(e.detail)); });
+      // The interface in the frame makes calls of its own; wait for the answer to this one.
+      w.addEventListener('orvane-bridge-reply', (e) => {
+        const reply = JSON.parse(e.detail);
+        if (reply.id !== id) return;
+        frame.remove();
+        done(reply);
+      });
       w.dispatchEvent(new w.CustomEvent('orvane-bridge-call', {
         detail: JSON.stringify({ id, op: 'notification.is_permission_granted', args: {} }) }));
     };

@@ -325,7 +325,7 @@ describe('signed in', () => {
     expect(quoteRequests()).toEqual([quoteRequest('LOCAL'), quoteRequest('SERVER'), quoteRequest('LOCAL')]);
   });
 
-  it('shows the local list after signing out, not the signed-out account\'s failure', async () => {
+  it("shows the local list after signing out, not the signed-out account's failure", async () => {
     storeLocal(['LOCAL']);
     serve({ items: [], list: { status: 401, statusText: 'Unauthorized', body: { error: 'token expired' } } });
     const view = render(<Screen user={ANN} />);
