@@ -11,12 +11,15 @@ export const serviceBinary = resolve(process.env.ORVANE_SERVICE_BINARY ?? 'build
 export const servicePort = Number(process.env.ORVANE_E2E_SERVICE_PORT ?? 3000);
 export const serviceOrigin = `http://localhost:${servicePort}`;
 
-/** Starts the service and resolves once it listens; stop() ends it by pid and removes its data. */
-export async function startService({ args = [] } = {}) {
+/**
+ * Starts the service and resolves once it listens; stop() ends it by pid and removes its
+ * data. port, when given, replaces servicePort (for a service behind a test's own proxy).
+ */
+export async function startService({ args = [], port = servicePort } = {}) {
   const dataDir = await mkdtemp(join(tmpdir(), 'orvane-e2e-service-'));
   const child = spawn(
     serviceBinary,
-    ['--listen', `127.0.0.1:${servicePort}`, '--data-dir', dataDir, '--market', 'demo', ...args],
+    ['--listen', `127.0.0.1:${port}`, '--data-dir', dataDir, '--market', 'demo', ...args],
     { stdio: ['ignore', 'ignore', 'pipe'] },
   );
   const exited = new Promise((r) => child.once('exit', r));

@@ -9,9 +9,12 @@ export const appUrl = 'orvane://app/';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/** A WebDriver session on the shell, once its document has loaded. */
-export async function openShell() {
-  const session = await startSession(shellBinary, ['--automation']);
+/**
+ * A WebDriver session on the shell, once its document has loaded; env adds variables to
+ * the shell's environment (an XDG_DATA_HOME of its own gives it a fresh profile).
+ */
+export async function openShell({ env } = {}) {
+  const session = await startSession(shellBinary, ['--automation'], 30000, { env });
   try {
     await session.waitFor('return document.readyState === "complete" && location.href;');
   } catch (error) {

@@ -139,10 +139,13 @@ class Driver {
   }
 }
 
-async function startDriver() {
+// env, when given, is laid over this process's environment; the driver hands its
+// environment on to the app it starts.
+async function startDriver(env) {
   const port = await freePort();
   const child = spawn('WebKitWebDriver', [`--port=${port}`], {
     detached: true,
+    env: env ? { ...process.env, ...env } : process.env,
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   child.stderr.setEncoding('utf8');
@@ -164,9 +167,12 @@ async function startDriver() {
   }
 }
 
-/** Starts WebKitWebDriver and a session on binary (an absolute path) with args. */
-export async function startSession(binary, args = ['--automation'], timeoutMs = 30000) {
-  const driver = await startDriver();
+/**
+ * Starts WebKitWebDriver and a session on binary (an absolute path) with args; env adds
+ * variables to the environment of the driver and so of the app.
+ */
+export async function startSession(binary, args = ['--automation'], timeoutMs = 30000, { env } = {}) {
+  const driver = await startDriver(env);
   try {
     const caps = { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } } };
     const created = await request(driver.base, 'POST', '/session', caps, timeoutMs);

@@ -1,0 +1,90 @@
+// A person sets a price alert that already holds and gets one desktop notification for it;
+// then restarts the app and finds settings, the machine's watchlist and the alerts as they
+// left them, in a window of 1280 × 800. One fresh profile serves both, in order.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openApp } from '../lib/app.mjs';
+import { freshProfile } from '../lib/profile.mjs';
+import { startService } from '../lib/service.mjs';
+import { serviceQuotes } from '../lib/service-reads.mjs';
+import { eventually, notifications } from '../lib/shell.mjs';
+
+const TITLE = 'AAPL above 1';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let service;
+let profile;
+let app;
+
+before(async () => {
+  service = await startService();
+  profile = await freshProfile();
+  app = await openApp({ env: profile.env });
+});
+
+after(async () => {
+  await app?.close();
+  await service?.stop();
+  await profile?.remove();
+});
+
+/** The price in a notification body: two decimals, ties away from zero. */
+const twoDecimals = (price) => (Math.sign(price) * Math.round(Math.abs(price) * 100 + 1e-9) / 100).toFixed(2);
+const mine = async () => (await notifications()).filter((n) => n.summary === TITLE);
+
+test('an alert that already holds notifies once, with its exact title and body', async () => {
+  // The shortest interval, so that the evaluation after the first comes within 15 s.
+  await app.goTo('Settings');
+  await app.fill('Refresh interval (seconds)', '15');
+  await app.press('Save');
+  await app.sees('Saved.');
+
+  await app.goTo('Alerts');
+  await app.sees("Notifications are off. Alerts can't fire without permission.");
+  await app.press('Enable');
+  await app.seesNo("Notifications are off. Alerts can't fire without permission.");
+
+  const shownBefore = (await mine()).length;
+  const before = (await serviceQuotes(['AAPL'])).AAPL.regularMarketPrice;
+  await app.fill('Symbol', 'aapl');
+  assert.equal(await app.value('Symbol'), 'AAPL');
+  await app.fill('Price', '1');
+  await app.press('Add');
+  await app.sees('AAPL above 1');
+  await app.sees('armed');
+
+  const fired = await eventually(mine, (list) => list.length > shownBefore, 10000);
+  const afterPrice = (await serviceQuotes(['AAPL'])).AAPL.regularMarketPrice;
+  assert.equal(fired.length, shownBefore + 1, 'the alert fired once');
+  const bodies = [before, afterPrice].map((p) => `Now ${twoDecimals(p)} — alert triggered.`);
+  assert.ok(bodies.includes(fired.at(-1).body), `"${fired.at(-1).body}" is one of ${bodies.join(' | ')}`);
+
+  // The next evaluation, 15 s after the one that fired, finds the alert cooling down.
+  await sleep(17000);
+  assert.equal((await mine()).length, shownBefore + 1, 'no second notification at the next evaluation');
+});
+
+test('after a restart settings, the local watchlist and the alerts are kept, at 1280 × 800', async () => {
+  await app.fill('Search symbol or company', 'ibm');
+  await app.session.click((await app.xpath('//ul[@aria-label="Search results"]//button[.//*[normalize-space(.)="IBM"]]'))[0]);
+  await app.press('+ Watchlist');
+  await app.sees('− Watchlist');
+  // Let the storage process write before the shell goes away.
+  await sleep(1000);
+  await app.close();
+
+  app = await openApp({ env: profile.env });
+  assert.deepEqual(await app.execute('return [innerWidth, innerHeight];'), [1280, 800]);
+  assert.equal(await app.headerContext(), 'HOME');
+
+  await app.goTo('Settings');
+  assert.equal(await app.value('Refresh interval (seconds)'), '15');
+
+  await app.goTo('Watchlist');
+  const symbols = await eventually(async () => (await app.panel('My watchlist')).rows.map((r) => r[0]), (s) => s.length === 6);
+  assert.deepEqual(symbols, ['AAPL', 'MSFT', 'NVDA', 'GOOGL', 'TSLA', 'IBM']);
+
+  await app.goTo('Alerts');
+  await app.sees('AAPL above 1');
+  assert.match(await app.pageText(), /AAPL above 1\s+last fired /i, 'the alert remembers when it fired');
+});
