@@ -5,10 +5,10 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openApp } from '../lib/app.mjs';
 import { keyringSecret } from '../lib/keyring.mjs';
-import { filesContaining, freshProfile } from '../lib/profile.mjs';
-import { startService } from '../lib/service.mjs';
+import { filesContaining } from '../lib/profile.mjs';
 import { dollars, serviceGet, serviceQuotes } from '../lib/service-reads.mjs';
 import { eventually } from '../lib/shell.mjs';
+import { startScenario, stopScenario } from '../lib/scenario.mjs';
 
 const TOKEN_KEY = 'orvane-app-desktop:token';
 const NAME = 'Ada Lovelace';
@@ -20,16 +20,10 @@ let profile;
 let app;
 
 before(async () => {
-  service = await startService();
-  profile = await freshProfile();
-  app = await openApp({ env: profile.env });
+  ({ service, profile, app } = await startScenario());
 });
 
-after(async () => {
-  await app?.close();
-  await service?.stop();
-  await profile?.remove();
-});
+after(() => stopScenario({ app, service, profile }));
 
 const signedInAs = (name) =>
   app.until(`

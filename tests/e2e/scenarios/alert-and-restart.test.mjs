@@ -4,10 +4,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openApp } from '../lib/app.mjs';
-import { freshProfile } from '../lib/profile.mjs';
-import { startService } from '../lib/service.mjs';
 import { serviceQuotes } from '../lib/service-reads.mjs';
 import { eventually, notifications } from '../lib/shell.mjs';
+import { startScenario, stopScenario } from '../lib/scenario.mjs';
 
 const TITLE = 'AAPL above 1';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -17,16 +16,10 @@ let profile;
 let app;
 
 before(async () => {
-  service = await startService();
-  profile = await freshProfile();
-  app = await openApp({ env: profile.env });
+  ({ service, profile, app } = await startScenario());
 });
 
-after(async () => {
-  await app?.close();
-  await service?.stop();
-  await profile?.remove();
-});
+after(() => stopScenario({ app, service, profile }));
 
 /** The price in a notification body: two decimals, ties away from zero. */
 const twoDecimals = (price) => (Math.sign(price) * Math.round(Math.abs(price) * 100 + 1e-9) / 100).toFixed(2);

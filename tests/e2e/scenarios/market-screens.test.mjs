@@ -3,28 +3,21 @@
 // articles. One fresh profile serves the three scenarios, in order.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openApp, xpathLiteral } from '../lib/app.mjs';
+import { xpathLiteral } from '../lib/app.mjs';
 import { allQuotesShown } from '../lib/dashboard.mjs';
-import { freshProfile } from '../lib/profile.mjs';
-import { startService } from '../lib/service.mjs';
 import { dollars, serviceGet, serviceQuotes } from '../lib/service-reads.mjs';
 import { eventually, openedUrls } from '../lib/shell.mjs';
+import { startScenario, stopScenario } from '../lib/scenario.mjs';
 
 let service;
 let profile;
 let app;
 
 before(async () => {
-  service = await startService();
-  profile = await freshProfile();
-  app = await openApp({ env: profile.env });
+  ({ service, profile, app } = await startScenario());
 });
 
-after(async () => {
-  await app?.close();
-  await service?.stop();
-  await profile?.remove();
-});
+after(() => stopScenario({ app, service, profile }));
 
 const marketNews = (limit) => serviceGet(`/api/news?q=stock%20market&limit=${limit}`).then((r) => r.items);
 

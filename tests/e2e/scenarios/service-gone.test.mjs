@@ -3,10 +3,9 @@
 // is back fills them again.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openApp } from '../lib/app.mjs';
 import { allQuotesEmpty, allQuotesShown } from '../lib/dashboard.mjs';
-import { freshProfile } from '../lib/profile.mjs';
 import { startService } from '../lib/service.mjs';
+import { startScenario, stopScenario } from '../lib/scenario.mjs';
 
 const REFRESH_MS = 30000;
 
@@ -15,16 +14,10 @@ let profile;
 let app;
 
 before(async () => {
-  service = await startService();
-  profile = await freshProfile();
-  app = await openApp({ env: profile.env });
+  ({ service, profile, app } = await startScenario());
 });
 
-after(async () => {
-  await app?.close();
-  await service?.stop();
-  await profile?.remove();
-});
+after(() => stopScenario({ app, service, profile }));
 
 test('the dashboard empties while the service is gone and fills again when it is back', async () => {
   await allQuotesShown(app, 8000);

@@ -4,11 +4,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:net';
-import { openApp } from '../lib/app.mjs';
 import { allQuotesEmpty, allQuotesShown } from '../lib/dashboard.mjs';
-import { freshProfile } from '../lib/profile.mjs';
-import { startService } from '../lib/service.mjs';
 import { eventually, openedUrls } from '../lib/shell.mjs';
+import { startScenario, stopScenario } from '../lib/scenario.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -24,15 +22,11 @@ before(async () => {
     socket.destroy();
   });
   await new Promise((r) => listener.listen(0, '127.0.0.1', r));
-  service = await startService();
-  profile = await freshProfile();
-  app = await openApp({ env: profile.env });
+  ({ service, profile, app } = await startScenario());
 });
 
 after(async () => {
-  await app?.close();
-  await service?.stop();
-  await profile?.remove();
+  await stopScenario({ app, service, profile });
   await new Promise((r) => listener?.close(r));
 });
 

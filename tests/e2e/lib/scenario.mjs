@@ -1,0 +1,19 @@
+// What every scenario starts from: the real service with demo data and a fresh data folder,
+// and the app in a profile folder of its own; and the one way to take them down again.
+import { openApp } from './app.mjs';
+import { freshProfile } from './profile.mjs';
+import { startService } from './service.mjs';
+
+export async function startScenario() {
+  const service = await startService();
+  const profile = await freshProfile();
+  const app = await openApp({ env: profile.env });
+  return { service, profile, app };
+}
+
+/** Closes the app, stops the service and removes the profile; each of them may be missing. */
+export async function stopScenario({ app, service, profile }) {
+  await app?.close();
+  await service?.stop();
+  await profile?.remove();
+}
