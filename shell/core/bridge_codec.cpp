@@ -5,7 +5,36 @@
 namespace orvane {
 namespace {
 
-Result<nlohmann::json> parse_object(std::string_view text, std::string_view what) {
+// True when arrays and objects in the JSON text nest deeper than limit. A linear scan
+// that skips strings: cheap next to parsing, and it never recurses.
+bool nests_deeper_than(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+Result<nlohmann::json> parse_object(std::string_view text, std::string_view what,
+                                    std::size_t max_nesting) {
+    if (nests_deeper_than(text, max_nesting)) {
+        return make_error(std::string(what) + " is nested more than " +
+                          std::to_string(max_nesting) + " levels deep");
+    }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         return make_error(std::string(what) + " is not valid JSON");
@@ -37,7 +66,8 @@ Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_
         return make_error("bridge message too large: " + std::to_string(text.size()) +
                           " bytes, the limit is " + std::to_string(max_bytes));
     }
-    auto envelope = parse_object(text, "bridge message");
+    // The envelope is shallow: the call travels in it as text.
+    auto envelope = parse_object(text, "bridge message", 2);
     if (!envelope) {
         return envelope.error();
     }
@@ -50,11 +80,12 @@ Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_
         return make_error("bridge message lacks the caller's frame or the call");
     }
 
-    auto call = parse_object(call_text->get_ref<const std::string&>(), "bridge call");
+    auto call =
+        parse_object(call_text->get_ref<const std::string&>(), "bridge call", kMaxBridgeNesting);
     if (!call) {
         return call.error();
     }
-    const nlohmann::json& body = call.value();
+    nlohmann::json& body = call.value();
     const auto op = body.find("op");
     if (op == body.end() || !op->is_string()) {
         return make_error("bridge call has no operation name: 'op' must be a string");
@@ -68,7 +99,7 @@ Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_
     if (args == body.end() || args->is_null()) {
         result.args = nlohmann::json::object();
     } else if (args->is_object()) {
-        result.args = *args;
+        result.args = std::move(*args); // moved, never copied: the tree can be large
     } else {
         return make_error(result.op + ": arguments must be a JSON object");
     }

@@ -16,6 +16,10 @@ namespace orvane {
 // request bodies of about 24 MiB.
 inline constexpr std::size_t kMaxBridgeMessageBytes = 32u * 1024u * 1024u;
 inline constexpr std::size_t kMaxOperationNameBytes = 128;
+// Arrays and objects nest at most this deep in a call, its own object included. Copying
+// and destroying a JSON value recurse once per level, so deeper calls are refused before
+// they are parsed; no real call comes near it.
+inline constexpr std::size_t kMaxBridgeNesting = 64;
 
 struct BridgeCall {
     std::string frame_url;

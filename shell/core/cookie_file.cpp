@@ -32,17 +32,20 @@ bool is_flag(std::string_view s) {
     return s == "TRUE" || s == "FALSE";
 }
 
+bool is_expiry(std::string_view s) {
+    if (!s.empty() && s.front() == '-')
+        s.remove_prefix(1);
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The shape of a line as libcurl writes it: domain, tail match, path, secure, expiry,
+// name, value. Path, name and value may be empty (libcurl writes "Path=" and "x=" so);
+// their content is libcurl's business, since libcurl reads them back.
 bool is_cookie_line(std::string_view line) {
     if (line.substr(0, kHttpOnlyPrefix.size()) == kHttpOnlyPrefix)
         line.remove_prefix(kHttpOnlyPrefix.size());
     const auto f = split_tabs(line);
-    if (f.size() != 7)
-        return false;
-    if (f[0].empty() || !is_flag(f[1]) || f[2].empty() || f[2].front() != '/' || !is_flag(f[3]))
-        return false;
-    if (f[4].empty() || f[4].find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
-    return !f[5].empty();
+    return f.size() == 7 && !f[0].empty() && is_flag(f[1]) && is_flag(f[3]) && is_expiry(f[4]);
 }
 
 std::string errno_text() {
@@ -64,26 +67,23 @@ bool write_all(int fd, std::string_view data) {
 
 } // namespace
 
-Result<std::vector<std::string>> parse_cookie_file(std::string_view content) {
+std::vector<std::string> parse_cookie_file(std::string_view content) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < content.size()) {
         auto end = content.find('\n', start);
         if (end == std::string_view::npos)
             end = content.size();
-        std::string_view line = content.substr(start, end - start);
+        // A carriage return at the end stays: it belongs to the cookie's value.
+        const std::string_view line = content.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         if (line.empty())
             continue;
         const bool comment =
             line.front() == '#' && line.substr(0, kHttpOnlyPrefix.size()) != kHttpOnlyPrefix;
-        if (comment)
-            continue;
-        if (!is_cookie_line(line))
-            return make_error("not a cookie line");
-        lines.emplace_back(line);
+        // One line that is not a cookie costs that line, never the rest of the jar.
+        if (!comment && is_cookie_line(line))
+            lines.emplace_back(line);
     }
     return lines;
 }
@@ -141,8 +141,7 @@ CookieFile::CookieFile(std::filesystem::path path) : m_path(std::move(path)) {
     ::close(fd);
     if (!readable)
         return;
-    if (auto parsed = parse_cookie_file(content))
-        m_initial = std::move(parsed.value());
+    m_initial = parse_cookie_file(content);
 }
 
 std::optional<Error> CookieFile::save(const std::vector<std::string>& lines) const {

@@ -12,8 +12,9 @@
 
 namespace orvane {
 
-// The cookie lines of a jar file; an error when any line is not a cookie line.
-Result<std::vector<std::string>> parse_cookie_file(std::string_view content);
+// The cookie lines of a jar file. Comments, blank lines and lines that are not cookie
+// lines are skipped one by one; every line libcurl writes is a cookie line.
+std::vector<std::string> parse_cookie_file(std::string_view content);
 
 std::string format_cookie_file(const std::vector<std::string>& lines);
 
@@ -27,7 +28,7 @@ class CookieFile {
   public:
     // Creates the folder (mode 0700) and the file (mode 0600) when missing and reads the
     // jar. Throws std::runtime_error when either cannot be created or the file cannot be
-    // opened. A file whose content is not a jar yields no cookies.
+    // opened. Lines that are not cookies are left out.
     explicit CookieFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return m_path; }

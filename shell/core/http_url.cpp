@@ -1,6 +1,9 @@
 #include "http_url.h"
 
+#include "http_request_rules.h"
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -146,19 +149,187 @@ Result<std::string> parse_ipv4(std::string_view host) {
            "." + std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
 }
 
+using Ipv6Address = std::array<std::uint16_t, 8>;
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The WHATWG URL standard's IPv6 parser: up to eight hexadecimal pieces of at most four
+// digits, one "::" for a run of zeros, an IPv4 address in the last 32 bits.
+std::optional<Ipv6Address> parse_ipv6(std::string_view in) {
+    Ipv6Address address{};
+    std::size_t piece = 0;
+    std::optional<std::size_t> compress;
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return k < in.size() ? in[k] : '\0'; };
+    if (at(i) == ':') {
+        if (at(i + 1) != ':')
+            return std::nullopt;
+        i += 2;
+        compress = ++piece;
+    }
+    while (i < in.size()) {
+        if (piece == 8)
+            return std::nullopt;
+        if (in[i] == ':') {
+            if (compress)
+                return std::nullopt;
+            ++i;
+            compress = ++piece;
+            continue;
+        }
+        unsigned value = 0;
+        std::size_t length = 0;
+        while (length < 4 && i < in.size() && hex_value(in[i]) >= 0) {
+            value = value * 16 + static_cast<unsigned>(hex_value(in[i]));
+            ++i;
+            ++length;
+        }
+        if (at(i) == '.') {
+            if (length == 0 || piece > 6)
+                return std::nullopt;
+            i -= length;
+            int numbers_seen = 0;
+            while (i < in.size()) {
+                if (numbers_seen > 0) {
+                    if (in[i] != '.' || numbers_seen >= 4)
+                        return std::nullopt;
+                    ++i;
+                }
+                if (!is_digit(at(i)))
+                    return std::nullopt;
+                std::optional<unsigned> part;
+                while (is_digit(at(i))) {
+                    const unsigned digit = static_cast<unsigned>(in[i] - '0');
+                    if (!part)
+                        part = digit;
+                    else if (*part == 0)
+                        return std::nullopt; // no leading zeros
+                    else
+                        part = *part * 10 + digit;
+                    if (*part > 255)
+                        return std::nullopt;
+                    ++i;
+                }
+                address[piece] = static_cast<std::uint16_t>(address[piece] * 0x100 + *part);
+                ++numbers_seen;
+                if (numbers_seen == 2 || numbers_seen == 4)
+                    ++piece;
+            }
+            if (numbers_seen != 4)
+                return std::nullopt;
+            break;
+        }
+        if (at(i) == ':') {
+            ++i;
+            if (i >= in.size())
+                return std::nullopt;
+        } else if (i < in.size()) {
+            return std::nullopt;
+        }
+        address[piece++] = static_cast<std::uint16_t>(value);
+    }
+    if (compress) {
+        std::size_t swaps = piece - *compress;
+        piece = 7;
+        while (piece != 0 && swaps > 0) {
+            std::swap(address[piece], address[*compress + swaps - 1]);
+            --piece;
+            --swaps;
+        }
+    } else if (piece != 8) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+// The standard's IPv6 serialisation: lower-case hexadecimal without leading zeros, the
+// first longest run of two or more zero pieces written as "::".
+std::string serialize_ipv6(const Ipv6Address& address) {
+    std::optional<std::size_t> compress;
+    std::size_t best = 1;
+    for (std::size_t i = 0; i < 8;) {
+        std::size_t run = 0;
+        while (i + run < 8 && address[i + run] == 0)
+            ++run;
+        if (run > best) {
+            best = run;
+            compress = i;
+        }
+        i += run == 0 ? 1 : run;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    bool ignore_zero = false;
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (ignore_zero && address[i] == 0)
+            continue;
+        ignore_zero = false;
+        if (compress == i) {
+            out += i == 0 ? "::" : ":";
+            ignore_zero = true;
+            continue;
+        }
+        std::string piece;
+        for (unsigned v = address[i]; v != 0 || piece.empty(); v >>= 4)
+            piece.insert(piece.begin(), kHex[v & 15]);
+        out += piece;
+        if (i != 7)
+            out += ':';
+    }
+    return out;
+}
+
+bool is_single_dot(std::string_view segment) {
+    return segment == "." || header_name_equals(segment, "%2e");
+}
+
+bool is_double_dot(std::string_view segment) {
+    if (segment.size() == 2)
+        return segment == "..";
+    if (segment.size() == 4)
+        return header_name_equals(segment, ".%2e") || header_name_equals(segment, "%2e.");
+    return segment.size() == 6 && header_name_equals(segment, "%2e%2e");
+}
+
+// The path of a special URL as the standard writes it: segments percent-encoded, "." and
+// ".." (also written with "%2e") removed, ".." taking the segment before it along.
+std::string normalize_path(std::string_view raw) {
+    if (!raw.empty() && raw.front() == '/')
+        raw.remove_prefix(1);
+    std::vector<std::string> segments;
+    const auto parts = split(raw, '/');
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (is_double_dot(parts[i])) {
+            if (!segments.empty())
+                segments.pop_back();
+            if (last)
+                segments.emplace_back();
+        } else if (is_single_dot(parts[i])) {
+            if (last)
+                segments.emplace_back();
+        } else {
+            segments.push_back(percent_encode(parts[i], kPathSet));
+        }
+    }
+    std::string out;
+    for (const auto& segment : segments)
+        out += "/" + segment;
+    return out.empty() ? "/" : out;
+}
+
 Result<std::string> parse_host(std::string_view raw) {
     if (raw.empty())
         return make_error("empty host");
     if (raw.front() == '[') {
-        if (raw.back() != ']' || raw.size() < 3)
+        if (raw.back() != ']' || raw.size() < 2)
             return make_error("invalid IPv6 address");
-        std::string out = "[";
-        for (char c : raw.substr(1, raw.size() - 2)) {
-            if (hex_value(c) < 0 && c != ':' && c != '.')
-                return make_error("invalid IPv6 address");
-            out += lower(c);
-        }
-        return out + "]";
+        const auto address = parse_ipv6(raw.substr(1, raw.size() - 2));
+        if (!address)
+            return make_error("invalid IPv6 address");
+        return "[" + serialize_ipv6(*address) + "]";
     }
     std::string host = percent_decode(raw);
     for (char& c : host) {
@@ -282,7 +453,7 @@ Result<HttpUrl> parse_http_url(std::string_view text) {
     }
     std::string path(rest);
     std::replace(path.begin(), path.end(), '\\', '/');
-    out.path = path.empty() ? "/" : percent_encode(path, kPathSet);
+    out.path = normalize_path(path);
     return out;
 }
 

@@ -50,16 +50,21 @@ std::optional<Error> read_options(const json& args, RequestSpec& spec) {
             return make_error("http.fetch: 'connectTimeout' must be milliseconds");
         spec.connect_timeout_ms = it->get<long>();
     }
-    if (const auto it = args.find("proxy"); it != args.end() && !it->is_null()) {
-        if (!it->is_string())
-            return make_error("http.fetch: 'proxy' must be a proxy URL");
-        spec.proxy = it->get<std::string>();
-    }
+    // A page-chosen proxy or certificate relaxation would carry an admitted URL (and the
+    // jar's cookies) to an address the allow-list never judged: refused outright. The
+    // environment's proxy settings still apply.
+    if (const auto it = args.find("proxy"); it != args.end() && !it->is_null())
+        return make_error("http.fetch: a proxy cannot be chosen by the caller");
     if (const auto it = args.find("danger"); it != args.end() && !it->is_null()) {
         if (!it->is_object())
             return make_error("http.fetch: 'danger' must be an object");
-        spec.accept_invalid_certs = it->value("acceptInvalidCerts", false);
-        spec.accept_invalid_hostnames = it->value("acceptInvalidHostnames", false);
+        for (const char* key : {"acceptInvalidCerts", "acceptInvalidHostnames"}) {
+            const auto flag = it->find(key);
+            if (flag == it->end() || flag->is_null() || *flag == false)
+                continue;
+            return make_error("http.fetch: server certificates are always verified; '" +
+                              std::string(key) + "' is refused");
+        }
     }
     return std::nullopt;
 }

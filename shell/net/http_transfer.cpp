@@ -87,13 +87,9 @@ Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar,
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, spec.max_redirections);
     }
-    // Certificates are checked against the system's public roots (Debian's ca-certificates
-    // bundle, libcurl's default) unless the caller relaxes the checks.
-    if (spec.accept_invalid_certs)
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 0L);
-    if (spec.accept_invalid_hostnames)
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
-    if (auto proxy = spec.proxy ? spec.proxy : http_proxy_from_environment(spec.url))
+    // Certificates are always checked against the system's public roots (Debian's
+    // ca-certificates bundle, libcurl's default); proxies come from the environment only.
+    if (auto proxy = http_proxy_from_environment(spec.url))
         check(curl_easy_setopt(e, CURLOPT_PROXY, proxy->c_str()), "bad proxy");
 
     const bool has_body = spec.body.has_value();

@@ -23,9 +23,6 @@ struct RequestSpec {
     std::optional<std::vector<std::uint8_t>> body;
     long max_redirections = 10;
     std::optional<long> connect_timeout_ms;
-    std::optional<std::string> proxy;
-    bool accept_invalid_certs = false;
-    bool accept_invalid_hostnames = false;
 };
 
 class Transfer;

@@ -66,6 +66,37 @@ TEST(BridgeCodec, RejectsMalformedMessagesWithAClearText) {
     }
 }
 
+std::string nested_args(std::size_t levels) {
+    return R"({"op":"a.b","args":{"x":)" + std::string(levels, '[') + std::string(levels, ']') +
+           "}}";
+}
+
+// Copying or destroying a deeply nested value recurses once per level: a call of 65,000
+// nested arrays used to overflow the stack. It is refused with a clear text instead.
+TEST(BridgeCodec, BoundsTheNestingOfACall) {
+    const auto refused = decode_bridge_message(envelope(nested_args(65000)));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("nested more than 64 levels"), std::string::npos)
+        << refused.error().message;
+    EXPECT_FALSE(decode_bridge_message(envelope(nested_args(kMaxBridgeNesting - 1))).ok());
+
+    // The call object and args take two levels; up to the limit passes.
+    auto deepest = decode_bridge_message(envelope(nested_args(kMaxBridgeNesting - 2)));
+    ASSERT_TRUE(deepest.ok()) << deepest.error().message;
+    EXPECT_TRUE(deepest.value().args["x"].is_array());
+
+    // Brackets inside strings are text, not nesting; nor is an escaped quote a string's end.
+    const std::string text = std::string(500, '[') + "\\\"" + std::string(500, '{');
+    auto quoted = decode_bridge_message(
+        envelope(nlohmann::json{{"op", "a.b"}, {"args", {{"s", text}}}}.dump()));
+    ASSERT_TRUE(quoted.ok()) << quoted.error().message;
+    EXPECT_EQ(quoted.value().args["s"], text);
+
+    // The envelope itself is shallow.
+    EXPECT_FALSE(
+        decode_bridge_message(R"({"frameUrl":"x","isTopFrame":true,"call":"{}","y":[[[]]]})").ok());
+}
+
 TEST(BridgeCodec, RefusesHugeMessagesBeforeParsing) {
     const std::string huge =
         envelope(R"({"op":"a.b","args":{"pad":")" + std::string(2000, 'x') + "\"}}");

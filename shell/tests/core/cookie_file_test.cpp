@@ -69,14 +69,36 @@ TEST_F(CookieFileTest, SaveReplacesTheWholeFile) {
 
 TEST_F(CookieFileTest, MalformedFileGivesAnEmptyJarAndStaysUntilSaved) {
     const auto path = m_dir / ".cookies";
-    const std::vector<std::string> bad_files = {
-        "\x89PNG\r\n\x1a\n garbage", kLine + "\nnot a cookie\n", "a\tb\tc\n",
-        "x\tMAYBE\t/\tFALSE\t0\tn\tv\n", "x\tFALSE\t/\tFALSE\tsoon\tn\tv\n"};
+    const std::vector<std::string> bad_files = {"\x89PNG\r\n\x1a\n garbage", "not a cookie\n",
+                                                "a\tb\tc\n", "x\tMAYBE\t/\tFALSE\t0\tn\tv\n",
+                                                "x\tFALSE\t/\tFALSE\tsoon\tn\tv\n"};
     for (const auto& bad : bad_files) {
         write(path, bad);
         CookieFile file(path);
         EXPECT_TRUE(file.initial_lines().empty()) << bad;
     }
+}
+
+// A line the loader does not understand costs that line only, never the rest of the jar.
+TEST_F(CookieFileTest, AnUnreadableLineIsSkippedAndTheOthersLoad) {
+    const auto path = m_dir / ".cookies";
+    write(path, kLine + "\nnot a cookie\nx\tMAYBE\t/\tFALSE\t0\tn\tv\n" + kHttpOnlyLine + "\n");
+    EXPECT_EQ(CookieFile(path).initial_lines(), (std::vector<std::string>{kLine, kHttpOnlyLine}));
+}
+
+// Lines as libcurl writes them for unusual but legal Set-Cookie headers load back unchanged.
+TEST_F(CookieFileTest, EveryLineLibcurlWritesSurvivesASaveAndALoad) {
+    const std::vector<std::string> lines = {
+        ".example.test\tTRUE\tb\tFALSE\t0\tx\t1",     // Path=b: no leading "/"
+        ".example.test\tTRUE\t\tFALSE\t0\tv\t1",      // Path= (empty)
+        ".example.test\tTRUE\t/\tFALSE\t0\tz\t",      // empty value
+        ".example.test\tTRUE\t/ x\tFALSE\t0\tt\ta b", // spaces in path and value
+        "h\tFALSE\t/\tFALSE\t0\tcr\tend\r",           // a value ending in a carriage return
+        "h\tFALSE\t/\tFALSE\t0\t#HttpOnly_n\t1",      // a name that looks like the prefix
+    };
+    const auto path = m_dir / ".cookies";
+    ASSERT_FALSE(CookieFile(path).save(lines).has_value());
+    EXPECT_EQ(CookieFile(path).initial_lines(), lines);
 }
 
 TEST(CookieLines, ExpiredCookiesAreLeftOut) {
@@ -88,7 +110,7 @@ TEST(CookieLines, ExpiredCookiesAreLeftOut) {
 
 TEST_F(CookieFileTest, CommentsAndBlankLinesAreNotCookies) {
     const auto path = m_dir / ".cookies";
-    write(path, "# Netscape HTTP Cookie File\n# a comment\n\n" + kLine + "\r\n");
+    write(path, "# Netscape HTTP Cookie File\n# a comment\n\n" + kLine + "\n");
     CookieFile file(path);
     EXPECT_EQ(file.initial_lines(), std::vector<std::string>{kLine});
 }

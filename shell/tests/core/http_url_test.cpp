@@ -37,6 +37,57 @@ TEST(HttpUrl, NormalisesAndSerialises) {
     }
 }
 
+// The allow-list compares host texts, so an IPv6 address must be written exactly one way.
+TEST(HttpUrl, WritesIpv6AddressesInTheirCanonicalForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://[::0]/", "[::]"},
+        {"http://[0:0:0:0:0:0:0:1]/", "[::1]"},
+        {"http://[0000:0000::0001]/", "[::1]"},
+        {"http://[2001:DB8:0:0:1:0:0:1]/", "[2001:db8::1:0:0:1]"},    // the first longest run
+        {"http://[2001:db8:0:1:1:1:1:1]/", "[2001:db8:0:1:1:1:1:1]"}, // one zero is no run
+        {"http://[1:0:0:2:0:0:0:3]/", "[1:0:0:2::3]"},
+        {"http://[::ffff:127.0.0.1]/", "[::ffff:7f00:1]"},
+        {"http://[::127.0.0.1]/", "[::7f00:1]"},
+        {"http://[1::]/", "[1::]"},
+    };
+    for (const auto& [in, host] : cases) {
+        auto url = parse_http_url(in);
+        ASSERT_TRUE(url.ok()) << in << ": " << url.error().message;
+        EXPECT_EQ(url.value().host, host) << in;
+        auto again = parse_http_url(url.value().serialize());
+        ASSERT_TRUE(again.ok()) << url.value().serialize();
+        EXPECT_EQ(again.value().host, host) << "normalising twice changes " << in;
+    }
+    for (const char* bad :
+         {"http://[f]/", "http://[]/", "http://[:1]/", "http://[1:]/", "http://[1:::2]/",
+          "http://[1::2::3]/", "http://[12345::]/", "http://[1:2:3:4:5:6:7:8:9]/",
+          "http://[1:2:3:4:5:6:7]/", "http://[::1.2.3]/", "http://[::1.2.3.4.5]/",
+          "http://[::01.2.3.4]/", "http://[::256.0.0.1]/", "http://[1:2:3:4:5:6:7:1.2.3.4]/",
+          "http://[::g]/", "http://[::1%25eth0]/", "http://[::1]x/"}) {
+        EXPECT_FALSE(parse_http_url(bad).ok()) << bad;
+    }
+}
+
+TEST(HttpUrl, RemovesDotSegmentsFromThePath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://h/a/./b/../c", "http://h/a/c"},
+        {"http://h/../../x", "http://h/x"},
+        {"http://h/a/..", "http://h/"},
+        {"http://h/a/.", "http://h/a/"},
+        {"http://h/a/%2e%2E/b/%2e/c", "http://h/b/c"},
+        {"http://h/a/.%2e/b", "http://h/b"},
+        {"http://h\\a\\..\\b", "http://h/b"},
+        {"http://h/a/..b/.c/...", "http://h/a/..b/.c/..."}, // not dot segments
+        {"http://h/a/../?q=/../", "http://h/?q=/../"},      // the query is left alone
+        {"http://h//a//../b", "http://h//a/b"},
+    };
+    for (const auto& [in, wire] : cases) {
+        auto url = parse_http_url(in);
+        ASSERT_TRUE(url.ok()) << in << ": " << url.error().message;
+        EXPECT_EQ(url.value().serialize(), wire) << in;
+    }
+}
+
 TEST(HttpUrl, RefusesWhatCannotBeParsed) {
     for (const char* bad :
          {"", "/api/x", "localhost:3000/x", "http://", "http://localhost:3000.evil.test/",

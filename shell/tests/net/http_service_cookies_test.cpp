@@ -34,6 +34,10 @@ class CookiesTest : public HttpServiceTest {
             res.set_header("Set-Cookie", "hop=1; Path=/; Max-Age=3600");
             res.set_redirect("/cookies", 302);
         });
+        s.Get("/hostile-cookie", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "x=1; Path=b");
+            res.set_content("{}", "application/json");
+        });
         s.Get("/logout", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Set-Cookie", "sid=; Path=/; Max-Age=0");
             res.set_content("{}", "application/json");
@@ -77,6 +81,23 @@ TEST_F(CookiesTest, CorruptJarStartsEmptyAndIsReplacedOnTheNextCookie) {
     const std::string jar = read_file(cookie_path());
     EXPECT_EQ(jar.find("this is not"), std::string::npos);
     EXPECT_NE(jar.find("sid\ts3cr3t"), std::string::npos);
+}
+
+// A relative Path makes libcurl write a line whose path lacks the leading "/"; that line
+// once made the loader drop the whole jar at the next start.
+TEST_F(CookiesTest, AnOddCookieFromAServerDoesNotEmptyTheJarAtTheNextStart) {
+    start_client({&m_server});
+    ASSERT_TRUE(client().fetch({{"url", url("/login")}}).ok());
+    ASSERT_TRUE(client().fetch({{"url", url("/hostile-cookie")}}).ok());
+    ASSERT_NE(read_file(cookie_path()).find("\tb\tFALSE"), std::string::npos)
+        << read_file(cookie_path());
+
+    // Where libcurl sends the odd cookie is its own business; the rest of the jar stays.
+    start_client({&m_server});
+    EXPECT_NE(cookies_seen().find("sid=s3cr3t"), std::string::npos);
+    ASSERT_TRUE(client().fetch({{"url", url("/hostile-cookie")}}).ok()); // saved once more
+    start_client({&m_server});
+    EXPECT_NE(cookies_seen().find("sid=s3cr3t"), std::string::npos);
 }
 
 TEST_F(CookiesTest, StartFailsWhenTheCookieFileCannotBeOpened) {

@@ -1,7 +1,8 @@
 // Proxies from the environment: HTTP_PROXY (upper case, which libcurl leaves alone)
-// and NO_PROXY are honoured.
+// and NO_PROXY are honoured; a proxy chosen by the caller is not.
 #include "http_test_server.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace orvane::net::testing {
@@ -56,6 +57,41 @@ TEST_F(ProxyTest, NoProxyExemptsAHost) {
     ScopedEnv proxy("HTTP_PROXY", m_proxy.origin());
     ScopedEnv exempt("NO_PROXY", "127.0.0.1");
     auto r = client().fetch({{"url", m_origin.origin() + "/api/x"}});
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r.value().body, "origin /api/x");
+}
+
+// A page-chosen proxy or certificate relaxation would take an admitted URL, cookies
+// included, past the allow-list: refused before anything is sent, and the proxy is never asked.
+TEST_F(ProxyTest, CallerChosenProxyAndCertificateRelaxationsAreRefused) {
+    std::atomic<int> proxy_hits = 0;
+    LoopbackServer counting{[&](httplib::Server& s) {
+        s.Get(R"(.*)", [&](const httplib::Request&, httplib::Response& res) {
+            ++proxy_hits;
+            res.set_content("proxy", "text/plain");
+        });
+    }};
+    const nlohmann::json refused[] = {
+        {{"proxy", counting.origin()}},
+        {{"proxy", ""}},
+        {{"danger", {{"acceptInvalidCerts", true}}}},
+        {{"danger", {{"acceptInvalidHostnames", true}}}},
+        {{"danger", {{"acceptInvalidCerts", "yes"}}}},
+        {{"danger", "off"}},
+    };
+    for (nlohmann::json request : refused) {
+        SCOPED_TRACE(request.dump());
+        request["url"] = m_origin.origin() + "/api/x";
+        auto r = client().fetch(request);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().message.find("http.fetch:"), std::string::npos) << r.error().message;
+    }
+    EXPECT_EQ(proxy_hits, 0);
+
+    // Relaxations that relax nothing are accepted, and the request goes direct.
+    auto r = client().fetch({{"url", m_origin.origin() + "/api/x"},
+                             {"proxy", nullptr},
+                             {"danger", {{"acceptInvalidCerts", false}}}});
     ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(r.value().body, "origin /api/x");
 }

@@ -17,6 +17,8 @@ class LoopbackServer {
     explicit LoopbackServer(std::function<void(httplib::Server&)> routes) {
         m_server.new_task_queue = [] { return new httplib::ThreadPool(32); };
         m_server.set_tcp_nodelay(true);
+        // A paused transfer leaves the server's writes waiting; sanitizer builds run slowly.
+        m_server.set_write_timeout(60, 0);
         routes(m_server);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
