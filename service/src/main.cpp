@@ -4,10 +4,12 @@
 #include "app/service.h"
 #include "cli/options.h"
 #include "db/connection.h"
+#include "market/live_market.h"
 #include "market/market_source.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -32,7 +34,27 @@ int fail(const std::string& message, int code) {
     return code;
 }
 
+// Each open connection holds a descriptor: take the whole of the hard limit, so that the
+// connection cap rather than the default soft limit of 1024 decides how many stay open.
+void raise_descriptor_limit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+// The demo market unless --market live asks for the upstream one.
+std::unique_ptr<market::MarketSource> make_market(const cli::Options& options) {
+    if (options.market != "live")
+        return market::make_demo_market();
+    market::LiveSettings settings;
+    settings.upstream_bases = options.upstream_bases;
+    return market::make_live_market(std::move(settings));
+}
+
 int serve(const cli::Options& options) {
+    raise_descriptor_limit();
     auto database_file = prepare_data_folder(options.data_dir);
     if (!database_file)
         return fail(database_file.error().message, kExitFailure);
@@ -50,8 +72,13 @@ int serve(const cli::Options& options) {
 
     std::unique_ptr<Service> service;
     try {
-        service = std::make_unique<Service>(ServiceSettings{
-            database_file.value(), market::make_demo_market(), options.downloads, {}});
+        ServerLimits limits;
+        limits.max_connections = options.max_connections;
+        // The live market's read routes wait on upstream hosts.
+        limits.reads_may_block = options.market == "live";
+        service = std::make_unique<Service>(ServiceSettings{database_file.value(),
+                                                            make_market(options),
+                                                            options.downloads, {}, limits});
     } catch (const db::StorageError& storage) {
         return fail(std::string("cannot open the database: ") + storage.what(), kExitFailure);
     }

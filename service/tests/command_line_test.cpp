@@ -36,7 +36,10 @@ TEST(CommandLine, BadFlagsExitWithUsageError) {
         {{"--listen", "3000"}, "--listen wants HOST:PORT"},
         {{"--listen", "127.0.0.1:70000"}, "is not a port number"},
         {{"--listen=127.0.0.1:x"}, "is not a port number"},
-        {{"--market", "live"}, "unknown market 'live' (available: demo)"},
+        {{"--market", "stocks"}, "unknown market 'stocks' (available: demo, live)"},
+        {{"--upstream-base", "other=https://x"}, "--upstream-base wants NAME=URL"},
+        {{"--upstream-base", "yahoo=ftp://x"}, "is neither https nor http on this machine"},
+        {{"--upstream-base", "yahoo=http://quotes.example"}, "is neither https nor http"},
         {{"--data-dir="}, "--data-dir needs a value"},
     };
     for (const auto& c : cases) {

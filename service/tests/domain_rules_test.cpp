@@ -46,27 +46,33 @@ TEST(Validation, EmailsAndSymbolsNormalise) {
 
 TEST(LoginThrottle, LocksAfterRepeatedFailuresAndForgetsOldOnes) {
     using namespace std::chrono_literals;
-    accounts::LoginThrottle throttle(3, 10min, 5min);
-    const auto start = accounts::LoginThrottle::Clock::time_point{} + 1h;
+    using Throttle = accounts::LoginThrottle;
+    Throttle throttle({3, 10min, 5min, 5min}, {100, 10min, 5min, 5min});
+    const auto start = Throttle::Clock::time_point{} + 1h;
+    const std::string from = "10.0.0.1";
+    const auto refused = [&](const std::string& email, Throttle::Clock::time_point at) {
+        const auto refusal = throttle.admit(email, from, at);
+        return refusal ? std::optional(refusal->remaining) : std::nullopt;
+    };
 
     // Failures spread wider than the window never lock.
-    throttle.record_failure("slow", start);
-    throttle.record_failure("slow", start + 6min);
-    throttle.record_failure("slow", start + 12min);
-    EXPECT_FALSE(throttle.refused_for("slow", start + 12min));
+    EXPECT_FALSE(refused("slow", start));
+    EXPECT_FALSE(refused("slow", start + 6min));
+    EXPECT_FALSE(refused("slow", start + 12min));
+    EXPECT_FALSE(refused("slow", start + 12min));
 
     for (int i = 0; i < 3; ++i)
-        throttle.record_failure("fast", start + std::chrono::seconds(i));
-    EXPECT_EQ(throttle.refused_for("fast", start + 1min), 5min - 1min + 2s);
-    EXPECT_FALSE(throttle.refused_for("fast", start + 5min + 3s));
-    EXPECT_FALSE(throttle.refused_for("other", start + 1min));
+        EXPECT_FALSE(refused("fast", start + std::chrono::seconds(i)));
+    EXPECT_EQ(refused("fast", start + 1min), 5min - 1min + 2s);
+    EXPECT_FALSE(refused("fast", start + 5min + 3s));
+    EXPECT_FALSE(refused("other", start + 1min));
 
     // A success clears the count.
-    throttle.record_failure("mixed", start);
-    throttle.record_failure("mixed", start);
-    throttle.record_success("mixed");
-    throttle.record_failure("mixed", start);
-    EXPECT_FALSE(throttle.refused_for("mixed", start));
+    EXPECT_FALSE(refused("mixed", start));
+    EXPECT_FALSE(refused("mixed", start));
+    throttle.succeeded("mixed", from);
+    EXPECT_FALSE(refused("mixed", start));
+    EXPECT_FALSE(refused("mixed", start));
 }
 
 TEST(AccountService, ExpiredTokensAreRefused) {

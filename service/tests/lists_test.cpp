@@ -149,7 +149,9 @@ TEST_F(ListsTest, AnotherAccountsDataIsUntouchable) {
     const auto alice_items =
         symbols_of(get_json(http, "/api/watchlist/items", s_alice).body["items"]);
     EXPECT_EQ(std::count(alice_items.begin(), alice_items.end(), "NVDA"), 0);
-    for (const auto& holding : get_json(http, "/api/portfolio/holdings", s_alice).body["holdings"])
+    // The reply is held in a variable: a range-for over a member of a temporary reads freed memory.
+    const auto alice_holdings = get_json(http, "/api/portfolio/holdings", s_alice);
+    for (const auto& holding : alice_holdings.body["holdings"])
         EXPECT_NE(holding["symbol"], "NVDA");
     const auto foreign = delete_json(http, "/api/portfolio/holdings?id=" + bobs_id, s_alice);
     EXPECT_EQ(foreign.status, 404);

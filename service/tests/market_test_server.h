@@ -1,11 +1,16 @@
 #pragma once
 // Test support: the demo market's routes on an in-process server on a free loopback port,
 // with a clock the test sets.
+#include "http/http_server.h"
+#include "http/log_writer.h"
 #include "http/market_routes.h"
+#include "http/router.h"
 #include "market/market_source.h"
 #include "service_process.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,13 +37,12 @@ class MarketTestServer {
   public:
     explicit MarketTestServer(std::int64_t now = kWednesdayNyOpen)
         : m_now(now), m_market(market::make_demo_market([this] { return m_now.load(); })) {
-        register_market_routes(m_server, *m_market);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        if (m_port <= 0)
+        register_market_routes(m_router, *m_market);
+        const auto port = m_server.bind("127.0.0.1", 0);
+        if (!port)
             throw std::runtime_error("no free loopback port");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_port = port.value();
+        m_thread = std::thread([this] { m_server.run(); });
     }
     MarketTestServer(const MarketTestServer&) = delete;
     MarketTestServer& operator=(const MarketTestServer&) = delete;
@@ -65,7 +69,9 @@ class MarketTestServer {
   private:
     std::atomic<std::int64_t> m_now;
     std::unique_ptr<market::MarketSource> m_market;
-    httplib::Server m_server;
+    Router m_router;
+    LogWriter m_log{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
+    HttpServer m_server{m_router, m_log};
     int m_port = 0;
     std::thread m_thread;
 };

@@ -47,6 +47,7 @@ class ServiceProcess {
     ~ServiceProcess();
 
     int port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     httplib::Client client() const;
     std::string log() const;
     // The log once it holds this text (the line of a request is written after its answer),

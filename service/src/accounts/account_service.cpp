@@ -11,18 +11,23 @@ Error wrong_credentials() {
     return {ErrorCode::unauthorized, "Wrong e-mail or password"};
 }
 
-Error refused(LoginThrottle::Clock::duration remaining) {
-    const auto minutes = std::chrono::ceil<std::chrono::minutes>(remaining).count();
+Error refused(const LoginThrottle::Refusal& refusal) {
+    const auto minutes = std::chrono::ceil<std::chrono::minutes>(refusal.remaining).count();
+    const char* what = refusal.scope == LoginThrottle::Scope::email_and_source
+                           ? "Too many failed sign-ins for this e-mail; try again in "
+                           : "Too many failed sign-ins from this address; try again in ";
     return {ErrorCode::too_many_requests,
-            "Too many failed sign-ins for this e-mail; try again in " + std::to_string(minutes) +
-                (minutes == 1 ? " minute" : " minutes")};
+            what + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes")};
 }
 
 } // namespace
 
 AccountService::AccountService(db::Database& database, const AccountPolicy& policy)
     : m_store(database), m_hasher(policy.max_concurrent_hashes),
-      m_throttle(policy.max_failed_sign_ins, policy.failure_window, policy.lockout),
+      m_throttle({policy.max_failed_sign_ins, policy.failure_window, policy.lockout,
+                  policy.longest_lockout},
+                 {policy.max_failed_sign_ins_per_source, policy.failure_window, policy.lockout,
+                  policy.longest_lockout}),
       m_token_lifetime(policy.token_lifetime) {}
 
 NewSession AccountService::new_session(const IssuedToken& token) const {
@@ -56,7 +61,8 @@ Result<SignedIn> AccountService::register_account(std::string_view email, std::s
     return SignedIn{std::move(token.text), std::move(*user)};
 }
 
-Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_view password) {
+Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_view password,
+                                         const std::string& source) {
     auto normalized_email = normalize_email(email);
     if (!normalized_email)
         return normalized_email.error();
@@ -66,9 +72,9 @@ Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_vie
         return wrong_credentials();
 
     const auto& key = normalized_email.value();
-    const auto now = LoginThrottle::Clock::now();
-    if (auto remaining = m_throttle.refused_for(key, now))
-        return refused(*remaining);
+    // Counted before the password is checked, so that guesses sent at once all count.
+    if (auto refusal = m_throttle.admit(key, source, LoginThrottle::Clock::now()))
+        return refused(*refusal);
 
     const auto account = m_store.find_by_email(key);
     bool verified = false;
@@ -77,11 +83,9 @@ Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_vie
     } else {
         m_hasher.verify_nothing(password);
     }
-    if (!verified) {
-        m_throttle.record_failure(key, now);
+    if (!verified)
         return wrong_credentials();
-    }
-    m_throttle.record_success(key);
+    m_throttle.succeeded(key, source);
 
     auto token = issue_token();
     m_store.add_session(account->user.id, new_session(token));

@@ -17,9 +17,15 @@ namespace orvane::service::accounts {
 struct AccountPolicy {
     std::chrono::seconds token_lifetime{std::chrono::hours(24 * 30)};
     int max_concurrent_hashes = 4;
+    // Failed sign-ins for one e-mail from one source address within the window earn that
+    // pair a block: the first lasts `lockout`, each further one twice as long as the one
+    // before, up to `longest_lockout`.
     int max_failed_sign_ins = 5;
     std::chrono::seconds failure_window{std::chrono::minutes(15)};
     std::chrono::seconds lockout{std::chrono::minutes(15)};
+    std::chrono::seconds longest_lockout{std::chrono::hours(24)};
+    // Failed sign-ins from one source address for any e-mails, the same way.
+    int max_failed_sign_ins_per_source = 100;
 };
 
 class AccountService {
@@ -28,7 +34,9 @@ class AccountService {
 
     Result<SignedIn> register_account(std::string_view email, std::string_view password,
                                       std::optional<std::string> name);
-    Result<SignedIn> sign_in(std::string_view email, std::string_view password);
+    // source: the client's address, which the throttle counts failures by.
+    Result<SignedIn> sign_in(std::string_view email, std::string_view password,
+                             const std::string& source);
     // The account that a bearer token belongs to; unauthorized when it is unknown or expired.
     Result<User> authenticate(std::string_view token);
 

@@ -23,25 +23,24 @@ std::optional<User> AccountStore::create_account(const std::string& email,
                                                  const std::optional<std::string>& name,
                                                  const std::string& password_hash,
                                                  const NewSession& session) {
-    auto connection = m_database.acquire();
-    db::Transaction transaction(*connection);
-    {
-        auto existing = connection->prepare("SELECT 1 FROM users WHERE email = ?");
-        existing.bind_all(std::string_view(email));
-        if (existing.step())
-            return std::nullopt;
-    }
-    {
-        auto insert = connection->prepare(
-            "INSERT INTO users (email, name, password_hash, created_at) VALUES (?, ?, ?, ?)");
-        insert.bind_all(std::string_view(email), name, std::string_view(password_hash),
-                        session.created_at);
-        insert.run();
-    }
-    User user{connection->last_insert_rowid(), email, name, session.created_at};
-    insert_session(*connection, user.id, session);
-    transaction.commit();
-    return user;
+    return m_database.write([&](db::Connection& connection) -> std::optional<User> {
+        {
+            auto existing = connection.prepare("SELECT 1 FROM users WHERE email = ?");
+            existing.bind_all(std::string_view(email));
+            if (existing.step())
+                return std::nullopt;
+        }
+        {
+            auto insert = connection.prepare(
+                "INSERT INTO users (email, name, password_hash, created_at) VALUES (?, ?, ?, ?)");
+            insert.bind_all(std::string_view(email), name, std::string_view(password_hash),
+                            session.created_at);
+            insert.run();
+        }
+        User user{connection.last_insert_rowid(), email, name, session.created_at};
+        insert_session(connection, user.id, session);
+        return user;
+    });
 }
 
 std::optional<StoredAccount> AccountStore::find_by_email(const std::string& email) {
@@ -55,16 +54,15 @@ std::optional<StoredAccount> AccountStore::find_by_email(const std::string& emai
 }
 
 void AccountStore::add_session(std::int64_t user_id, const NewSession& session) {
-    auto connection = m_database.acquire();
-    db::Transaction transaction(*connection);
-    {
-        auto expired =
-            connection->prepare("DELETE FROM sessions WHERE user_id = ? AND expires_at <= ?");
-        expired.bind_all(user_id, session.created_at);
-        expired.run();
-    }
-    insert_session(*connection, user_id, session);
-    transaction.commit();
+    m_database.write([&](db::Connection& connection) {
+        {
+            auto expired =
+                connection.prepare("DELETE FROM sessions WHERE user_id = ? AND expires_at <= ?");
+            expired.bind_all(user_id, session.created_at);
+            expired.run();
+        }
+        insert_session(connection, user_id, session);
+    });
 }
 
 std::optional<User> AccountStore::user_for_session(const TokenHash& token_hash, std::int64_t now) {

@@ -1,48 +1,92 @@
 #include "accounts/login_throttle.h"
 
+#include <algorithm>
+
 namespace orvane::service::accounts {
 
 namespace {
-// Past this many tracked e-mails, entries that no longer matter are dropped.
+// Past this many tracked keys, entries that no longer matter are dropped.
 constexpr std::size_t kPruneThreshold = 10000;
+// An entry without a failure for this long starts again from the first block time.
+constexpr auto kForgetAfter = std::chrono::hours(24);
+// Pruning walks every entry, so under a flood of new keys it runs at most this often.
+constexpr auto kPruneInterval = std::chrono::seconds(10);
+
+// Keys of the two counts; the separator cannot occur in a normalized e-mail.
+std::string pair_key(const std::string& email, const std::string& source) {
+    return email + '\n' + source;
+}
+
+std::string source_key(const std::string& source) {
+    return '\n' + source;
+}
+
 } // namespace
 
-LoginThrottle::LoginThrottle(int max_failures, Clock::duration window, Clock::duration lockout)
-    : m_max_failures(max_failures), m_window(window), m_lockout(lockout) {}
+LoginThrottle::LoginThrottle(Rule per_email_and_source, Rule per_source)
+    : m_pair_rule(per_email_and_source), m_source_rule(per_source) {}
 
-std::optional<LoginThrottle::Clock::duration> LoginThrottle::refused_for(const std::string& key,
-                                                                         Clock::time_point now) {
-    std::lock_guard lock(m_mutex);
+bool LoginThrottle::is_blocked(const Entry* entry, Clock::time_point now) {
+    return entry && entry->blocked_until > now;
+}
+
+void LoginThrottle::count_failure(Entry& entry, const Rule& rule, Clock::time_point now) {
+    if (entry.failures == 0 || now - entry.window_start > rule.window) {
+        entry.failures = 0;
+        entry.window_start = now;
+    }
+    entry.last_failure = now;
+    if (++entry.failures < rule.max_failures)
+        return;
+    // Each further block lasts twice as long as the one before, up to the ceiling.
+    auto block = rule.first_block;
+    for (int i = 0; i < entry.blocks && block < rule.longest_block; ++i)
+        block *= 2;
+    entry.blocked_until = now + std::min(block, rule.longest_block);
+    ++entry.blocks;
+    entry.failures = 0;
+}
+
+LoginThrottle::Entry* LoginThrottle::find(const std::string& key) {
     const auto found = m_entries.find(key);
-    if (found == m_entries.end() || found->second.locked_until <= now)
-        return std::nullopt;
-    return found->second.locked_until - now;
+    return found == m_entries.end() ? nullptr : &found->second;
 }
 
-void LoginThrottle::record_failure(const std::string& key, Clock::time_point now) {
+std::optional<LoginThrottle::Refusal>
+LoginThrottle::admit(const std::string& email, const std::string& source, Clock::time_point now) {
+    const auto pair = pair_key(email, source);
+    const auto from = source_key(source);
     std::lock_guard lock(m_mutex);
-    if (m_entries.size() >= kPruneThreshold)
+    if (const auto* entry = find(pair); is_blocked(entry, now))
+        return Refusal{Scope::email_and_source, entry->blocked_until - now};
+    if (const auto* entry = find(from); is_blocked(entry, now))
+        return Refusal{Scope::source, entry->blocked_until - now};
+    if (m_entries.size() >= kPruneThreshold && now - m_last_prune >= kPruneInterval)
         forget_stale(now);
-    auto& entry = m_entries[key];
-    if (entry.failures == 0 || now - entry.first_failure > m_window) {
-        entry.failures = 0;
-        entry.first_failure = now;
-    }
-    if (++entry.failures >= m_max_failures) {
-        entry.locked_until = now + m_lockout;
-        entry.failures = 0;
-    }
+    count_failure(m_entries[pair], m_pair_rule, now);
+    count_failure(m_entries[from], m_source_rule, now);
+    return std::nullopt;
 }
 
-void LoginThrottle::record_success(const std::string& key) {
+void LoginThrottle::succeeded(const std::string& email, const std::string& source) {
     std::lock_guard lock(m_mutex);
-    m_entries.erase(key);
+    m_entries.erase(pair_key(email, source));
+    // The source keeps its blocks (one right password must not clear a spray of wrong ones
+    // for other e-mails), but this attempt was no failure.
+    if (auto* entry = find(source_key(source)); entry && entry->failures > 0)
+        --entry->failures;
 }
 
 void LoginThrottle::forget_stale(Clock::time_point now) {
+    m_last_prune = now;
+    const auto window = std::max(m_pair_rule.window, m_source_rule.window);
     std::erase_if(m_entries, [&](const auto& item) {
         const auto& entry = item.second;
-        return entry.locked_until <= now && now - entry.first_failure > m_window;
+        if (entry.blocked_until > now)
+            return false;
+        // Without a block earned, an entry past its window holds nothing worth keeping.
+        const auto keep_for = entry.blocks == 0 ? window : Clock::duration(kForgetAfter);
+        return now - entry.last_failure > keep_for;
     });
 }
 

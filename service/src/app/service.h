@@ -4,17 +4,16 @@
 #include "accounts/account_service.h"
 #include "core/result.h"
 #include "db/database.h"
+#include "http/http_limits.h"
+#include "http/http_server.h"
 #include "http/list_routes.h"
-#include "http/listening_server.h"
 #include "http/log_writer.h"
+#include "http/router.h"
 #include "http/routes.h"
 #include "lists/holdings.h"
 #include "lists/watchlist.h"
 #include "market/market_source.h"
 
-#include <httplib.h>
-
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +26,7 @@ struct ServiceSettings {
     std::unique_ptr<market::MarketSource> market;
     std::optional<std::filesystem::path> downloads;
     accounts::AccountPolicy account_policy;
+    ServerLimits server_limits;
 };
 
 class Service {
@@ -38,7 +38,7 @@ class Service {
     Result<int> bind(const std::string& host, int port);
     // Serves until stop(); requests in flight are finished before it returns.
     void run();
-    // Ends run(); when called before run() has started serving, waits until it has.
+    // Ends run(), whether it has started yet or not.
     void stop();
 
   private:
@@ -50,8 +50,8 @@ class Service {
     ListServices m_lists;
     RouteServices m_routes;
     LogWriter m_request_log; // declared before the server, so it outlives the server's threads
-    ListeningServer m_server;
-    std::atomic<bool> m_run_ended = false;
+    Router m_router;
+    HttpServer m_server;
 };
 
 } // namespace orvane::service

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "market/live_market.h"
+
 #include <charconv>
 
 namespace orvane::service::cli {
@@ -27,6 +29,34 @@ Result<Done> parse_listen(std::string_view text, Options& options) {
     return Done{};
 }
 
+Result<Done> parse_max_connections(std::string_view text, Options& options) {
+    std::size_t count = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (ec != std::errc{} || end != text.data() + text.size() || count == 0 ||
+        count > kMaxConnectionsLimit)
+        return invalid_input("--max-connections: '" + std::string(text) +
+                             "' is not a count from 1 to " + std::to_string(kMaxConnectionsLimit));
+    options.max_connections = count;
+    return Done{};
+}
+
+// NAME=URL, where NAME is one of the live market's upstreams and URL is http(s).
+Result<Done> parse_upstream_base(std::string_view text, Options& options) {
+    const auto equals = text.find('=');
+    const std::string name(text.substr(0, equals));
+    if (equals == std::string_view::npos || !market::is_upstream_name(name))
+        return invalid_input("--upstream-base wants NAME=URL with NAME yahoo or yahoo-cookie");
+    const std::string url(text.substr(equals + 1));
+    // The session cookie travels with the requests: plain http only to this machine.
+    const bool loopback = url.starts_with("http://127.0.0.1") ||
+                          url.starts_with("http://localhost") || url.starts_with("http://[::1]");
+    if (!url.starts_with("https://") && !loopback)
+        return invalid_input("--upstream-base: '" + url +
+                             "' is neither https nor http on this machine");
+    options.upstream_bases[name] = url;
+    return Done{};
+}
+
 Result<std::filesystem::path> default_data_dir(const Environment& environment) {
     if (environment.xdg_data_home && !environment.xdg_data_home->empty())
         return std::filesystem::path(*environment.xdg_data_home) / "orvane-service";
@@ -39,8 +69,9 @@ Result<std::filesystem::path> default_data_dir(const Environment& environment) {
 } // namespace
 
 std::string usage_text() {
-    return "Usage: orvane-service [--listen HOST:PORT] [--data-dir DIR] [--market demo] "
-           "[--downloads DIR]\n"
+    return "Usage: orvane-service [--listen HOST:PORT] [--data-dir DIR] [--market demo|live] "
+           "[--downloads DIR] [--max-connections N]\n"
+           "                      [--upstream-base NAME=URL]\n"
            "\n"
            "The market-data and account service of Orvane.\n"
            "\n"
@@ -48,8 +79,12 @@ std::string usage_text() {
            "one)\n"
            "  --data-dir DIR      folder of the account database (default "
            "$XDG_DATA_HOME/orvane-service)\n"
-           "  --market NAME       market data source: demo, an offline simulation (default demo)\n"
+           "  --market NAME       market data source: demo, an offline simulation (default demo),\n"
+           "                      or live, quotes from the internet\n"
+           "  --upstream-base NAME=URL  address of a live upstream (yahoo, yahoo-cookie)\n"
            "  --downloads DIR     folder whose files are served under /downloads/\n"
+           "  --max-connections N open connections at most; more are closed at once "
+           "(default 10000)\n"
            "  --help              show this text and exit\n"
            "  --version           show the version and exit\n";
 }
@@ -71,7 +106,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
         if (flag == "--version")
             return CommandLine{Command::version, {}};
         if (flag != "--listen" && flag != "--data-dir" && flag != "--market" &&
-            flag != "--downloads")
+            flag != "--downloads" && flag != "--max-connections" &&
+            flag != "--upstream-base")
             return invalid_input("unknown option '" + std::string(args[i]) + "'");
         if (!inline_value && i + 1 >= args.size())
             return invalid_input(std::string(flag) + " needs a value");
@@ -86,10 +122,16 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
             line.options.data_dir = value;
             have_data_dir = true;
         } else if (flag == "--market") {
-            if (value != "demo")
+            if (value != "demo" && value != "live")
                 return invalid_input("unknown market '" + std::string(value) +
-                                     "' (available: demo)");
+                                     "' (available: demo, live)");
             line.options.market = value;
+        } else if (flag == "--upstream-base") {
+            if (auto parsed = parse_upstream_base(value, line.options); !parsed)
+                return parsed.error();
+        } else if (flag == "--max-connections") {
+            if (auto parsed = parse_max_connections(value, line.options); !parsed)
+                return parsed.error();
         } else {
             line.options.downloads = std::filesystem::path(value);
         }

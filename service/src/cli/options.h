@@ -2,7 +2,9 @@
 // The command line of orvane-service.
 #include "core/result.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +12,18 @@
 
 namespace orvane::service::cli {
 
+// The largest --max-connections accepted: far above what one process's descriptors allow.
+inline constexpr std::size_t kMaxConnectionsLimit = 1'000'000;
+
 struct Options {
     std::string host = "127.0.0.1";
     int port = 3000;
     std::filesystem::path data_dir;
     std::string market = "demo";
+    // --upstream-base NAME=URL of the live market, by name.
+    std::map<std::string, std::string> upstream_bases;
     std::optional<std::filesystem::path> downloads;
+    std::size_t max_connections = 10000;
 };
 
 enum class Command { run, help, version };

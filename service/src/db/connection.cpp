@@ -133,6 +133,10 @@ int Connection::changes() const {
     return sqlite3_changes(m_db.get());
 }
 
+bool Connection::in_transaction() const {
+    return sqlite3_get_autocommit(m_db.get()) == 0;
+}
+
 Transaction::Transaction(Connection& connection) : m_connection(connection) {
     m_connection.execute("BEGIN IMMEDIATE");
 }

@@ -78,6 +78,8 @@ class Connection {
 
     std::int64_t last_insert_rowid() const;
     int changes() const;
+    // True between BEGIN and its COMMIT or ROLLBACK (SQLite may roll back on its own).
+    bool in_transaction() const;
 
   private:
     std::unique_ptr<sqlite3, SqliteCloser> m_db;

@@ -1,12 +1,18 @@
 #pragma once
-// The service's SQLite database: a pool of connections to one WAL-mode file, each handed to
-// one thread at a time. Opening it applies the pending schema migrations.
-// Thread rule: acquire() and the lease's return are safe from any thread.
+// The service's SQLite database: one WAL-mode file, written only through its write queue
+// (one writer connection, group commits) and read through a pool of connections, each
+// handed to one thread at a time. Opening it applies the pending schema migrations. The
+// file and its -wal and -shm companions are readable by their owner only.
+// Thread rule: acquire(), the lease's return and write() are safe from any thread.
 #include "db/connection.h"
+#include "db/write_queue.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace orvane::service::db {
@@ -34,8 +40,21 @@ class Database {
         std::unique_ptr<Connection> m_connection;
     };
 
-    // A connection for the calling thread until the lease is destroyed.
+    // A connection for reading on the calling thread until the lease is destroyed.
     Lease acquire();
+
+    // Runs work(connection) in a write transaction on the writer's connection and yields
+    // its result once the commit is durable. What work throws is rethrown, its changes undone.
+    template <typename Work> auto write(Work&& work) -> std::invoke_result_t<Work&, Connection&> {
+        using Value = std::invoke_result_t<Work&, Connection&>;
+        if constexpr (std::is_void_v<Value>) {
+            m_writer->run([&](Connection& connection) { work(connection); });
+        } else {
+            std::optional<Value> value;
+            m_writer->run([&](Connection& connection) { value.emplace(work(connection)); });
+            return std::move(*value);
+        }
+    }
 
   private:
     void release(std::unique_ptr<Connection> connection);
@@ -43,6 +62,8 @@ class Database {
     std::filesystem::path m_file;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
+    // Declared last: destroyed first, so queued writes finish before the readers close.
+    std::unique_ptr<WriteQueue> m_writer;
 };
 
 } // namespace orvane::service::db

@@ -54,7 +54,7 @@ void post_auth_token(const httplib::Request& req, httplib::Response& res,
     if (!credentials)
         return reply_failure(res, credentials.error());
 
-    auto signed_in = accounts.sign_in(credentials->email, credentials->password);
+    auto signed_in = accounts.sign_in(credentials->email, credentials->password, req.remote_addr);
     if (!signed_in)
         return reply_failure(res, signed_in.error());
     reply_json(res, 200, to_json(signed_in.value()));

@@ -2,6 +2,7 @@
 
 #include "http/reply.h"
 #include "market/market_json.h"
+#include "market/market_unavailable.h"
 #include "market/symbol_rules.h"
 
 #include <charconv>
@@ -52,7 +53,7 @@ std::vector<std::string> split_symbols(std::string_view list) {
     return symbols;
 }
 
-// The symbol of a /api/quote/{symbol}... path (httplib hands it over percent-decoded), or
+// The symbol of a /api/quote/{symbol}... path (percent-decoded by the server), or
 // an error answer already written.
 std::optional<std::string> path_symbol(const httplib::Request& req, httplib::Response& res) {
     std::string symbol = req.matches[1];
@@ -97,8 +98,8 @@ class BatchCache {
     std::unordered_map<std::string, Entry> m_bodies;
 };
 
-// httplib writes a provider's bytes straight to the socket; the provider keeps the body
-// alive until the answer is sent.
+// The server sends a provider's bytes as they come; the provider keeps the body alive until
+// the answer is sent.
 void reply_shared_json(httplib::Response& res, BatchCache::Body body) {
     res.status = 200;
     const auto size = body->size();
@@ -196,19 +197,29 @@ void get_article(market::MarketSource& source, const httplib::Request& req,
     reply_json(res, 200, *article);
 }
 
+// A market whose upstream cannot answer makes the request fail with its reason.
+template <typename Handler> void answer_or_unavailable(httplib::Response& res, Handler&& handler) {
+    try {
+        handler();
+    } catch (const market::MarketUnavailable& unavailable) {
+        res = httplib::Response();
+        reply_error(res, 502, unavailable.what());
+    }
+}
+
 } // namespace
 
-void register_market_routes(httplib::Server& server, market::MarketSource& source) {
+void register_market_routes(Router& server, market::MarketSource& source) {
     auto route = [&source](auto handler) {
         return [&source, handler](const httplib::Request& req, httplib::Response& res) {
-            handler(source, req, res);
+            answer_or_unavailable(res, [&] { handler(source, req, res); });
         };
     };
-    // httplib tries patterns in the order they are registered: batch before {symbol}.
+    // Patterns are tried in the order they are registered: batch before {symbol}.
     auto cache = std::make_shared<BatchCache>();
     server.Get("/api/quote/batch",
                [&source, cache](const httplib::Request& req, httplib::Response& res) {
-                   get_batch(source, *cache, req, res);
+                   answer_or_unavailable(res, [&] { get_batch(source, *cache, req, res); });
                });
     server.Get(R"(/api/quote/([^/]+)/chart)", route(get_chart));
     server.Get(R"(/api/quote/([^/]+)/summary)", route(get_summary));

@@ -8,11 +8,6 @@ namespace orvane::service {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A request is routed and answered on one server thread, so its start time can live there.
-thread_local std::optional<Clock::time_point> t_request_start;
-
 void append_escaped(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (const char ch : text) {
@@ -38,10 +33,6 @@ std::string utc_timestamp() {
 
 } // namespace
 
-void note_request_start() {
-    t_request_start = Clock::now();
-}
-
 std::string format_request_line(std::string_view method, std::string_view path, int status,
                                 std::chrono::nanoseconds elapsed) {
     std::string line = utc_timestamp();
@@ -54,14 +45,6 @@ std::string format_request_line(std::string_view method, std::string_view path, 
                   std::chrono::duration<double, std::milli>(elapsed).count());
     line += tail;
     return line;
-}
-
-void log_request(LogWriter& log, const httplib::Request& req, const httplib::Response& res) {
-    const auto elapsed =
-        t_request_start ? Clock::now() - *t_request_start : Clock::duration::zero();
-    t_request_start.reset();
-    const auto line = format_request_line(req.method, req.path, res.status, elapsed);
-    log.append(line);
 }
 
 } // namespace orvane::service

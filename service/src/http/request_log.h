@@ -4,18 +4,11 @@
 // or token can reach the log.
 #include "http/log_writer.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <string>
 #include <string_view>
 
 namespace orvane::service {
-
-// Called when a request starts being routed, on the thread that will answer it.
-void note_request_start();
-// Hands the line of the request that the calling thread has just answered to the writer.
-void log_request(LogWriter& log, const httplib::Request& req, const httplib::Response& res);
 
 // The log line itself; bytes outside printable ASCII in the path are written as %XX.
 std::string format_request_line(std::string_view method, std::string_view path, int status,

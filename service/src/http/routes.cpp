@@ -6,7 +6,7 @@
 
 namespace orvane::service {
 
-void register_routes(httplib::Server& server, RouteServices& services) {
+void register_routes(Router& server, RouteServices& services) {
     using Req = const httplib::Request&;
     using Res = httplib::Response&;
     auto& accounts = services.accounts;

@@ -1,9 +1,8 @@
 #pragma once
 // Every route of the service, registered in one place.
 #include "http/list_routes.h"
+#include "http/router.h"
 #include "market/market_source.h"
-
-#include <httplib.h>
 
 #include <filesystem>
 #include <optional>
@@ -18,6 +17,6 @@ struct RouteServices {
 };
 
 // The services must outlive the server.
-void register_routes(httplib::Server& server, RouteServices& services);
+void register_routes(Router& server, RouteServices& services);
 
 } // namespace orvane::service

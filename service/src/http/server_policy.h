@@ -1,17 +1,20 @@
 #pragma once
-// What every answer of the server shares: the body limit, JSON texts for the errors that
-// httplib answers by itself, the catch-all for exceptions and the request log.
-#include "http/log_writer.h"
+// What every answer of the server shares: JSON texts for the errors the HTTP layer answers
+// by itself, 404 for a request no route takes, and the catch-all for exceptions.
+#include "http/http_limits.h"
+#include "http/router.h"
 
 #include <httplib.h>
 
-#include <cstddef>
+#include <string>
 
 namespace orvane::service {
 
-inline constexpr std::size_t kMaxRequestBodyBytes = 64 * 1024;
+// The text of an error answer that the HTTP layer gives without a handler.
+std::string text_for_status(int status);
 
-// The log writer must outlive the server.
-void apply_server_policy(httplib::Server& server, LogWriter& log);
+// Routes the request; whatever a handler throws becomes a 500, an unmatched request a 404,
+// and an error answer left without a body gets its JSON text.
+void answer_request(const Router& router, httplib::Request& req, httplib::Response& res);
 
 } // namespace orvane::service

@@ -49,41 +49,35 @@ Result<Holding> Holdings::add(std::int64_t user_id, NewHolding holding) {
                    std::move(holding.purchased_at),
                    std::move(notes.value()),
                    unix_now()};
-    auto connection = m_database.acquire();
-    db::Transaction transaction(*connection);
-    {
-        auto insert = connection->prepare("INSERT INTO holdings (user_id, symbol, shares, "
-                                          "cost_basis, purchased_at, notes, created_at) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    stored.id = m_database.write([&](db::Connection& connection) {
+        auto insert = connection.prepare("INSERT INTO holdings (user_id, symbol, shares, "
+                                         "cost_basis, purchased_at, notes, created_at) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?)");
         insert.bind_all(user_id, std::string_view(stored.symbol), stored.shares, stored.cost_basis,
                         std::string_view(stored.purchased_at), stored.notes, stored.created_at);
         insert.run();
-    }
-    stored.id = connection->last_insert_rowid();
-    transaction.commit();
+        return connection.last_insert_rowid();
+    });
     return stored;
 }
 
 Result<Holding> Holdings::remove(std::int64_t user_id, std::int64_t id) {
-    auto connection = m_database.acquire();
-    db::Transaction transaction(*connection);
-    std::optional<Holding> existing;
-    {
-        auto select = connection->prepare(std::string("SELECT ") + kColumns +
-                                          " FROM holdings WHERE id = ? AND user_id = ?");
-        select.bind_all(id, user_id);
-        if (select.step())
-            existing = read_holding(select);
-    }
-    if (!existing)
-        return not_found("no holding with this id");
-    {
-        auto erase = connection->prepare("DELETE FROM holdings WHERE id = ? AND user_id = ?");
+    return m_database.write([&](db::Connection& connection) -> Result<Holding> {
+        std::optional<Holding> existing;
+        {
+            auto select = connection.prepare(std::string("SELECT ") + kColumns +
+                                             " FROM holdings WHERE id = ? AND user_id = ?");
+            select.bind_all(id, user_id);
+            if (select.step())
+                existing = read_holding(select);
+        }
+        if (!existing)
+            return not_found("no holding with this id");
+        auto erase = connection.prepare("DELETE FROM holdings WHERE id = ? AND user_id = ?");
         erase.bind_all(id, user_id);
         erase.run();
-    }
-    transaction.commit();
-    return *existing;
+        return *existing;
+    });
 }
 
 } // namespace orvane::service::lists

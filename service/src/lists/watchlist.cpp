@@ -34,38 +34,32 @@ Result<WatchlistItem> Watchlist::add(std::int64_t user_id, std::string_view symb
     auto normalized = normalize_symbol(symbol);
     if (!normalized)
         return normalized.error();
-    auto connection = m_database.acquire();
-    db::Transaction transaction(*connection);
-    if (auto existing = find_item(*connection, user_id, normalized.value()))
-        return *existing;
-    WatchlistItem item{normalized.value(), unix_now()};
-    {
-        auto insert = connection->prepare(
+    return m_database.write([&](db::Connection& connection) -> Result<WatchlistItem> {
+        if (auto existing = find_item(connection, user_id, normalized.value()))
+            return *existing;
+        WatchlistItem item{normalized.value(), unix_now()};
+        auto insert = connection.prepare(
             "INSERT INTO watchlist_items (user_id, symbol, added_at) VALUES (?, ?, ?)");
         insert.bind_all(user_id, std::string_view(item.symbol), item.added_at);
         insert.run();
-    }
-    transaction.commit();
-    return item;
+        return item;
+    });
 }
 
 Result<WatchlistItem> Watchlist::remove(std::int64_t user_id, std::string_view symbol) {
     auto normalized = normalize_symbol(symbol);
     if (!normalized)
         return normalized.error();
-    auto connection = m_database.acquire();
-    db::Transaction transaction(*connection);
-    auto existing = find_item(*connection, user_id, normalized.value());
-    if (!existing)
-        return not_found("symbol is not in the watchlist");
-    {
+    return m_database.write([&](db::Connection& connection) -> Result<WatchlistItem> {
+        auto existing = find_item(connection, user_id, normalized.value());
+        if (!existing)
+            return not_found("symbol is not in the watchlist");
         auto erase =
-            connection->prepare("DELETE FROM watchlist_items WHERE user_id = ? AND symbol = ?");
+            connection.prepare("DELETE FROM watchlist_items WHERE user_id = ? AND symbol = ?");
         erase.bind_all(user_id, std::string_view(existing->symbol));
         erase.run();
-    }
-    transaction.commit();
-    return *existing;
+        return *existing;
+    });
 }
 
 } // namespace orvane::service::lists

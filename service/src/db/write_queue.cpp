@@ -1,0 +1,97 @@
+#include "db/write_queue.h"
+
+#include <vector>
+
+namespace orvane::service::db {
+
+WriteQueue::WriteQueue(std::unique_ptr<Connection> connection)
+    : m_connection(std::move(connection)), m_thread([this] { loop(); }) {}
+
+WriteQueue::~WriteQueue() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void WriteQueue::run(const std::function<void(Connection&)>& work) {
+    Job job{&work, nullptr};
+    std::unique_lock lock(m_mutex);
+    m_queue.push_back(&job);
+    m_wake.notify_one();
+    m_finished.wait(lock, [&] { return job.done; });
+    if (job.error)
+        std::rethrow_exception(job.error);
+}
+
+void WriteQueue::loop() {
+    std::vector<Job*> group;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return; // stopping, and nothing left to write
+            while (!m_queue.empty() && group.size() < kMaxGroupJobs) {
+                group.push_back(m_queue.front());
+                m_queue.pop_front();
+            }
+        }
+        commit_group(group);
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto* job : group)
+                job->done = true;
+        }
+        m_finished.notify_all();
+        group.clear();
+    }
+}
+
+void WriteQueue::commit_group(const std::vector<Job*>& group) {
+    auto& connection = *m_connection;
+    // When the transaction itself is lost (disk full, I/O error), no job of the group is
+    // durable: every one that has no error of its own gets this one.
+    const auto fail_all = [&](std::exception_ptr error) {
+        for (auto* job : group) {
+            if (!job->error)
+                job->error = error;
+        }
+        if (connection.in_transaction()) {
+            try {
+                connection.execute("ROLLBACK");
+            } catch (const StorageError&) {
+            }
+        }
+    };
+    try {
+        connection.execute("BEGIN IMMEDIATE");
+    } catch (...) {
+        return fail_all(std::current_exception());
+    }
+    for (auto* job : group) {
+        try {
+            connection.execute("SAVEPOINT job");
+            (*job->work)(connection);
+            connection.execute("RELEASE job");
+        } catch (...) {
+            job->error = std::current_exception();
+            try {
+                if (!connection.in_transaction())
+                    throw StorageError("the write transaction was rolled back");
+                connection.execute("ROLLBACK TO job; RELEASE job");
+            } catch (...) {
+                return fail_all(std::current_exception());
+            }
+        }
+    }
+    try {
+        connection.execute("COMMIT");
+    } catch (...) {
+        fail_all(std::current_exception());
+    }
+}
+
+} // namespace orvane::service::db

@@ -1,0 +1,45 @@
+#pragma once
+// The limits the HTTP layer holds every connection to. Each one bounds what a single client
+// can cost the service: time, memory or a connection slot.
+#include <chrono>
+#include <cstddef>
+
+namespace orvane::service {
+
+// A request's head (request line and headers) must arrive whole within this time, counted
+// from its first byte (from the accept for a connection's first request).
+inline constexpr std::chrono::seconds kRequestHeadTime{10};
+// A kept-alive connection may wait this long for the first byte of its next request.
+inline constexpr std::chrono::seconds kKeepAliveIdleTime{30};
+// A declared body must arrive within this time once its head has been read.
+inline constexpr std::chrono::seconds kRequestBodyTime{10};
+// Each write of an answer must make progress within this time.
+inline constexpr std::chrono::seconds kResponseWriteTime{30};
+// After an answer that ends a connection early (413, 431...), what the client still sends is
+// read and dropped for at most this long, so that it can read the answer rather than a reset.
+inline constexpr std::chrono::seconds kLingerTime{5};
+
+// Over either limit of the head the answer is 431 and the connection closes.
+inline constexpr std::size_t kMaxRequestHeadBytes = 16 * 1024;
+inline constexpr std::size_t kMaxRequestHeaderFields = 100;
+// A longer request target is a 414.
+inline constexpr std::size_t kMaxRequestTargetBytes = 8192;
+inline constexpr std::size_t kMaxRequestBodyBytes = 64 * 1024;
+
+// Connections beyond this many open at once are closed as soon as they are accepted.
+inline constexpr std::size_t kDefaultMaxConnections = 10000;
+
+// The same limits as values, so that a test can shorten the times, and where handlers run.
+struct ServerLimits {
+    std::chrono::milliseconds head_time = kRequestHeadTime;
+    std::chrono::milliseconds idle_time = kKeepAliveIdleTime;
+    std::chrono::milliseconds body_time = kRequestBodyTime;
+    std::chrono::milliseconds write_time = kResponseWriteTime;
+    std::chrono::milliseconds linger_time = kLingerTime;
+    std::size_t max_connections = kDefaultMaxConnections;
+    // GET and HEAD handlers are answered on the I/O threads unless they may block (a market
+    // that asks an upstream over the network); then they go to the blocking pool as well.
+    bool reads_may_block = false;
+};
+
+} // namespace orvane::service

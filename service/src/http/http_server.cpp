@@ -1,0 +1,177 @@
+#include "http/http_server.h"
+
+#include "http/http_connection.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace orvane::service {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Reading and writing sockets costs little CPU per request: a few threads serve them all.
+constexpr unsigned kMaxIoThreads = 4;
+// Handlers that block (Argon2 hashing, durable commits) get threads of their own.
+constexpr unsigned kBlockingThreads = 16;
+constexpr int kListenBacklog = 1024;
+// When accept fails for want of file descriptors, try again after this pause.
+constexpr auto kAcceptRetryPause = std::chrono::milliseconds(50);
+
+// The CPUs this process may run on (a taskset narrows them), at most kMaxIoThreads.
+unsigned io_thread_count() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                         ? CPU_COUNT(&allowed)
+                         : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(static_cast<unsigned>(cpus), 1u, kMaxIoThreads);
+}
+
+std::vector<std::unique_ptr<asio::io_context>> make_contexts() {
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (unsigned i = 0; i < io_thread_count(); ++i)
+        contexts.push_back(std::make_unique<asio::io_context>(1));
+    return contexts;
+}
+
+} // namespace
+
+HttpServer::HttpServer(const Router& router, LogWriter& log, ServerLimits limits)
+    : m_router(router), m_log(log), m_limits(limits), m_contexts(make_contexts()),
+      m_acceptor(*m_contexts.front()), m_blocking(kBlockingThreads) {
+    for (auto& context : m_contexts)
+        m_guards.emplace_back(context->get_executor());
+}
+
+HttpServer::~HttpServer() {
+    m_blocking.join();
+}
+
+Result<int> HttpServer::bind(const std::string& host, int port) {
+    const auto fail = [&](const std::string& reason) {
+        return Error{ErrorCode::unavailable,
+                     "cannot listen on " + host + ":" + std::to_string(port) + ": " + reason};
+    };
+    boost::system::error_code error;
+    // A host name is resolved; its first address is the one served on.
+    tcp::resolver resolver(*m_contexts.front());
+    const auto found = resolver.resolve(host, std::to_string(port),
+                                        tcp::resolver::numeric_service, error);
+    if (error || found.empty())
+        return fail("the address is not available");
+    const tcp::endpoint endpoint = found.begin()->endpoint();
+    m_acceptor.open(endpoint.protocol(), error);
+    if (!error)
+        m_acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error)
+        m_acceptor.bind(endpoint, error);
+    if (error == asio::error::address_in_use)
+        return fail("the port is already in use or the address is not available");
+    if (!error)
+        m_acceptor.listen(kListenBacklog, error);
+    if (error)
+        return fail(error.message());
+    return static_cast<int>(m_acceptor.local_endpoint().port());
+}
+
+void HttpServer::run() {
+    accept_next();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < m_contexts.size(); ++i)
+        threads.emplace_back([context = m_contexts[i].get()] { context->run(); });
+    m_contexts.front()->run();
+    for (auto& thread : threads)
+        thread.join();
+    m_blocking.join();
+}
+
+void HttpServer::accept_next() {
+    // Connections are dealt to the I/O threads in turn.
+    auto& context = *m_contexts[m_next_context];
+    m_next_context = (m_next_context + 1) % m_contexts.size();
+    m_acceptor.async_accept(
+        context, [this](boost::system::error_code error, tcp::socket socket) {
+            if (m_stopping || !m_acceptor.is_open())
+                return;
+            if (error) {
+                // Out of file descriptors or a client that left already: pause, then go on.
+                auto timer =
+                    std::make_shared<asio::steady_timer>(*m_contexts.front(), kAcceptRetryPause);
+                timer->async_wait([this, timer](boost::system::error_code) {
+                    if (!m_stopping)
+                        accept_next();
+                });
+                return;
+            }
+            start_connection(std::move(socket));
+            accept_next();
+        });
+}
+
+void HttpServer::start_connection(tcp::socket socket) {
+    // Over the cap the connection is closed at once: the socket goes out of scope.
+    if (m_open_connections.load() >= m_limits.max_connections)
+        return;
+    ++m_open_connections;
+    const auto executor = socket.get_executor();
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        id = ++m_next_id;
+    }
+    auto connection = std::make_shared<Connection>(*this, std::move(socket), id);
+    {
+        std::lock_guard lock(m_mutex);
+        m_closers.emplace(id, [executor, weak = std::weak_ptr<Connection>(connection)] {
+            asio::post(executor, [weak] {
+                if (auto alive = weak.lock())
+                    alive->close_if_waiting();
+            });
+        });
+    }
+    // The coroutine owns the connection until it ends.
+    asio::co_spawn(
+        executor,
+        [connection]() -> asio::awaitable<void> { co_await connection->serve(); },
+        asio::detached);
+}
+
+void HttpServer::forget_connection(std::uint64_t id) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closers.erase(id);
+    }
+    --m_open_connections;
+}
+
+void HttpServer::stop() {
+    if (m_stopping.exchange(true))
+        return;
+    asio::post(*m_contexts.front(), [this] { shut_down(); });
+}
+
+void HttpServer::shut_down() {
+    boost::system::error_code ignored;
+    m_acceptor.close(ignored);
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, close] : m_closers)
+            close();
+    }
+    // Each context now runs until its last connection has ended.
+    for (auto& guard : m_guards)
+        guard.reset();
+}
+
+} // namespace orvane::service

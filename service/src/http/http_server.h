@@ -1,0 +1,75 @@
+#pragma once
+// The service's HTTP/1.1 server: Boost.Beast on Asio, event-driven. A few I/O threads serve
+// every connection, each thread with its own io_context and its share of the connections, so
+// a connection needs no locking; handlers that may block (password hashing, durable writes)
+// run on a separate pool so that they never hold up the reading and writing of others.
+// Thread rule: bind() and run() from one thread; stop() from any thread, at any time.
+#include "core/result.h"
+#include "http/http_limits.h"
+#include "http/log_writer.h"
+#include "http/router.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace orvane::service {
+
+class HttpServer {
+  public:
+    // The router and the log must outlive the server.
+    HttpServer(const Router& router, LogWriter& log, ServerLimits limits = {});
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+    ~HttpServer();
+
+    // Binds and listens; yields the port (the chosen one when 0 was asked for).
+    Result<int> bind(const std::string& host, int port);
+    // Serves until stop(); the requests in flight are answered before it returns.
+    void run();
+    // Stops accepting, closes the connections that wait for a request and lets run() return
+    // once the others have had their answers.
+    void stop();
+
+    std::size_t open_connections() const { return m_open_connections; }
+
+  private:
+    class Connection;
+    friend class Connection;
+
+    using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+
+    void accept_next();
+    void start_connection(boost::asio::ip::tcp::socket socket);
+    void forget_connection(std::uint64_t id);
+    void shut_down();
+
+    const Router& m_router;
+    LogWriter& m_log;
+    const ServerLimits m_limits;
+    // One per I/O thread; the first also runs the acceptor. The guards keep a context that
+    // has no connection at the moment running until stop().
+    std::vector<std::unique_ptr<boost::asio::io_context>> m_contexts;
+    std::vector<WorkGuard> m_guards;
+    std::size_t m_next_context = 0;
+    boost::asio::ip::tcp::acceptor m_acceptor;
+    boost::asio::thread_pool m_blocking;
+    std::atomic<std::size_t> m_open_connections = 0;
+    std::atomic<bool> m_stopping = false;
+    std::mutex m_mutex;
+    std::uint64_t m_next_id = 0;
+    // What stop() calls for each open connection: closes it when it is waiting for a request.
+    std::unordered_map<std::uint64_t, std::function<void()>> m_closers;
+};
+
+} // namespace orvane::service

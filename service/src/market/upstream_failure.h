@@ -1,0 +1,21 @@
+#pragma once
+// A failed upstream call: the HTTP status when the upstream answered (0 when it did not), and
+// what went wrong. Only 429 and 5xx make the live market back off.
+#include <stdexcept>
+#include <string>
+
+namespace orvane::service::market {
+
+class UpstreamFailure : public std::runtime_error {
+  public:
+    UpstreamFailure(int status, const std::string& message)
+        : std::runtime_error(message), m_status(status) {}
+
+    int status() const { return m_status; }
+    bool asks_to_back_off() const { return m_status == 429 || m_status >= 500; }
+
+  private:
+    int m_status;
+};
+
+} // namespace orvane::service::market

@@ -1,0 +1,287 @@
+// The live market against the fixture upstream, called directly with a clock the test sets:
+// coalescing, cache times, batching, back-off, sessions and hostile answers.
+#include "http/market_routes.h"
+#include "http/router.h"
+#include "live_fixture_upstream.h"
+#include "market/live_market.h"
+#include "market/market_unavailable.h"
+#include "market_test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace orvane::service::testing {
+namespace {
+
+using market::MarketUnavailable;
+
+constexpr const char* kQuotePath = "/v7/finance/quote";
+
+class LiveMarketTest : public ::testing::Test {
+  protected:
+    void start(const std::function<void(market::LiveSettings&)>& adjust = {}) {
+        market::LiveSettings settings;
+        settings.upstream_bases = {{"yahoo", upstream.api_base()},
+                                   {"yahoo-cookie", upstream.cookie_base()}};
+        settings.clock_ms = [this] { return now_ms.load(); };
+        settings.http.total_timeout_ms = 3000;
+        if (adjust)
+            adjust(settings);
+        times = settings.times;
+        live = market::make_live_market(std::move(settings));
+    }
+    void advance(std::int64_t ms) { now_ms += ms; }
+    std::vector<market::Quote> quotes(const std::vector<std::string>& symbols) {
+        return live->quotes(symbols);
+    }
+    // The symbols of the n-th quote request the upstream saw.
+    std::string asked_symbols(std::size_t n) {
+        const auto seen = upstream.queries(kQuotePath);
+        if (n >= seen.size())
+            return "(none)";
+        const auto& query = seen[n];
+        const auto at = query.find("symbols=");
+        return query.substr(at + 8, query.find('&', at) - at - 8);
+    }
+
+    FixtureUpstream upstream;
+    std::atomic<std::int64_t> now_ms = kAppleQuoteTime * 1000;
+    market::CacheTimes times;
+    std::unique_ptr<market::MarketSource> live;
+};
+
+TEST_F(LiveMarketTest, FiftyConcurrentCallersForOneBatchMakeOneUpstreamCall) {
+    start();
+    upstream.delay(kQuotePath, 300); // long enough for every caller to arrive during the call
+    const auto& symbols = dashboard_symbols();
+    std::atomic<bool> go = false;
+    std::atomic<int> complete = 0;
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 50; ++i)
+        callers.emplace_back([&] {
+            while (!go)
+                std::this_thread::yield();
+            if (live->quotes(symbols).size() == symbols.size())
+                ++complete;
+        });
+    go = true;
+    for (auto& caller : callers)
+        caller.join();
+    EXPECT_EQ(complete, 50);
+    EXPECT_EQ(upstream.requests(kQuotePath), 1);
+    upstream.behave();
+
+    EXPECT_EQ(quotes(symbols).size(), symbols.size()); // within the cache time: no call
+    EXPECT_EQ(upstream.requests(kQuotePath), 1);
+    advance(times.quote_open_ms);
+    EXPECT_EQ(quotes(symbols).size(), symbols.size());
+    EXPECT_EQ(upstream.requests(kQuotePath), 2);
+}
+
+TEST_F(LiveMarketTest, TheBatchRouteAsksAgainSoonAfterAQuoteExpires) {
+    start();
+    Router router;
+    register_market_routes(router, *live);
+    auto batch = [&] {
+        httplib::Request req;
+        req.method = "GET";
+        req.path = "/api/quote/batch";
+        req.params.emplace("symbols", "AAPL,XLK");
+        httplib::Response res;
+        EXPECT_TRUE(router.dispatch(req, res));
+        EXPECT_EQ(res.status, 200);
+    };
+    // The route keeps its rendered answer while the quotes stay the same; that must not
+    // outlive the quotes' own cache time by more than a second.
+    advance(100);
+    batch();
+    advance(times.quote_open_ms - 100); // rendered again, from fresh quotes
+    batch();
+    EXPECT_EQ(upstream.requests(kQuotePath), 1);
+    advance(1200); // the quotes expired 1.1 s ago
+    batch();
+    EXPECT_EQ(upstream.requests(kQuotePath), 2);
+}
+
+TEST_F(LiveMarketTest, OnlySymbolsWithoutAFreshAnswerAreAskedFor) {
+    start();
+    ASSERT_EQ(quotes({"AAPL", "UNKNOWN1"}).size(), 1u);
+    EXPECT_EQ(asked_symbols(0), "AAPL,UNKNOWN1");
+    const auto answer = quotes({"aapl", "MSFT", "UNKNOWN1", "AAPL"});
+    ASSERT_EQ(answer.size(), 3u); // the unknown one is left out, repeats are kept
+    EXPECT_EQ(answer[0].symbol, "aapl");
+    EXPECT_EQ(answer[1].symbol, "MSFT");
+    EXPECT_EQ(answer[2].symbol, "AAPL");
+    EXPECT_EQ(answer[0].regular_market_price, kApplePrice);
+    EXPECT_EQ(upstream.requests(kQuotePath), 2);
+    EXPECT_EQ(asked_symbols(1), "MSFT"); // neither AAPL nor the known-unknown again
+    EXPECT_FALSE(live->quote("UNKNOWN1"));
+    EXPECT_EQ(upstream.requests(kQuotePath), 2);
+
+    // An open market's quote expires first; a closed one's is kept longer.
+    advance(times.quote_open_ms);
+    quotes({"AAPL", "MSFT"});
+    EXPECT_EQ(asked_symbols(2), "AAPL");
+}
+
+TEST_F(LiveMarketTest, ABatchIsSplitOnlyAtTheProvidersLimit) {
+    start();
+    std::vector<std::string> symbols;
+    for (int i = 0; i < 250; ++i)
+        symbols.push_back("S" + std::to_string(i));
+    EXPECT_EQ(quotes(symbols).size(), 250u);
+    ASSERT_EQ(upstream.requests(kQuotePath), 2);
+    auto count = [](const std::string& list) {
+        return std::count(list.begin(), list.end(), ',') + 1;
+    };
+    EXPECT_EQ(count(asked_symbols(0)), 200);
+    EXPECT_EQ(count(asked_symbols(1)), 50);
+}
+
+TEST_F(LiveMarketTest, ARefusingUpstreamIsBackedOffAndTheLastGoodAnswerServed) {
+    start();
+    ASSERT_EQ(quotes({"AAPL"}).size(), 1u);
+    upstream.fail(kQuotePath, 503);
+    advance(times.quote_open_ms); // expired, but recent enough to serve while refused
+    const auto stale = quotes({"AAPL"});
+    ASSERT_EQ(stale.size(), 1u);
+    EXPECT_EQ(stale[0].regular_market_price, kApplePrice);
+    EXPECT_EQ(upstream.requests(kQuotePath), 2);
+
+    // Backed off: not asked again at once, and a symbol never seen fails with the reason.
+    try {
+        quotes({"MSFT"});
+        FAIL() << "no failure";
+    } catch (const MarketUnavailable& failure) {
+        EXPECT_NE(std::string(failure.what()).find("slow down"), std::string::npos);
+    }
+    EXPECT_EQ(upstream.requests(kQuotePath), 2);
+
+    // After the pause the upstream is asked again; it still refuses, with its status told.
+    advance(2 * market::BackoffSettings{}.first_pause_ms);
+    try {
+        quotes({"MSFT"});
+        FAIL() << "no failure";
+    } catch (const MarketUnavailable& failure) {
+        EXPECT_NE(std::string(failure.what()).find("HTTP 503"), std::string::npos);
+    }
+    EXPECT_EQ(upstream.requests(kQuotePath), 3);
+
+    // Beyond the stale limit an old answer is no longer served.
+    advance(times.stale_limit_ms);
+    EXPECT_THROW(quotes({"AAPL"}), MarketUnavailable);
+
+    upstream.behave();
+    advance(market::BackoffSettings{}.longest_pause_ms);
+    EXPECT_EQ(quotes({"AAPL", "MSFT"}).size(), 2u);
+}
+
+TEST_F(LiveMarketTest, Every429InARowDoublesThePause) {
+    start();
+    upstream.fail(kQuotePath, 429);
+    // Probing every 100 ms: the n-th pause lasts between half and all of first * 2^n.
+    std::vector<std::int64_t> gaps;
+    std::int64_t since = 0;
+    int calls = 0;
+    for (int step = 0; step < 400 && gaps.size() < 4; ++step) {
+        const int before = upstream.requests(kQuotePath);
+        EXPECT_THROW(quotes({"AAPL"}), MarketUnavailable);
+        if (upstream.requests(kQuotePath) > before) {
+            if (calls++ > 0)
+                gaps.push_back(since);
+            since = 0;
+        }
+        advance(100);
+        since += 100;
+    }
+    ASSERT_EQ(gaps.size(), 4u);
+    const std::int64_t first = market::BackoffSettings{}.first_pause_ms;
+    for (std::size_t n = 0; n < gaps.size(); ++n) {
+        const std::int64_t pause = first << n;
+        EXPECT_GE(gaps[n], pause / 2) << n;
+        EXPECT_LE(gaps[n], pause + 100) << n;
+    }
+}
+
+TEST_F(LiveMarketTest, ARefusedSessionIsRenewed) {
+    start();
+    upstream.refuse_crumbs(1); // the first crumb request is refused, the second succeeds
+    ASSERT_EQ(quotes({"AAPL"}).size(), 1u);
+    EXPECT_EQ(upstream.requests("/v1/test/getcrumb"), 2);
+    ASSERT_TRUE(live->summary("AAPL")); // the session is shared by every call that needs it
+    EXPECT_EQ(upstream.requests("/v1/test/getcrumb"), 2);
+
+    upstream.rotate_crumb(); // the provider stops accepting the crumb: one renewal, one retry
+    advance(times.quote_open_ms);
+    ASSERT_EQ(quotes({"AAPL"}).size(), 1u);
+    EXPECT_EQ(upstream.requests("/v1/test/getcrumb"), 3);
+    EXPECT_EQ(upstream.requests(kQuotePath), 3);
+
+    upstream.refuse_crumbs(100); // refused for good: a clean failure
+    upstream.rotate_crumb();
+    advance(times.quote_open_ms + times.stale_limit_ms);
+    EXPECT_THROW(quotes({"AAPL"}), MarketUnavailable);
+}
+
+TEST_F(LiveMarketTest, HostileAnswersFailCleanly) {
+    struct Case {
+        const char* name;
+        std::function<void(FixtureUpstream&)> misbehave;
+    };
+    const std::string nested(100000, '[');
+    const std::vector<Case> cases{
+        {"html error page",
+         [](auto& u) { u.replace_body("/v", "<html><body>Oops</body></html>", "text/html"); }},
+        {"truncated json",
+         [](auto& u) { u.replace_body("/v", R"({"quoteResponse":{"result":[{"symbol":"AA)"); }},
+        {"50 MiB with a length", [](auto& u) { u.huge_body("/v", 50u << 20, false); }},
+        {"50 MiB chunked", [](auto& u) { u.huge_body("/v", 50u << 20, true); }},
+        {"deeply nested", [&](auto& u) { u.replace_body("/v", nested); }},
+        {"frames of wrong types",
+         [](auto& u) {
+             u.replace_body(
+                 "/v",
+                 R"({"quoteResponse":{"result":"many"},"chart":[],"quoteSummary":{"result":[7]}})");
+         }},
+        {"json of no object", [](auto& u) { u.replace_body("/v", "42"); }},
+        {"server error", [](auto& u) { u.fail("/v", 500); }},
+        {"slow answer", [](auto& u) { u.delay("/v", 1500); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        upstream.behave();
+        start([](auto& settings) { settings.http.total_timeout_ms = 500; });
+        c.misbehave(upstream);
+        EXPECT_THROW(quotes({"AAPL"}), MarketUnavailable);
+        EXPECT_THROW(live->chart("AAPL", market::ChartRange::day1), MarketUnavailable);
+        EXPECT_THROW(live->summary("AAPL"), MarketUnavailable);
+        EXPECT_THROW(live->movers(market::MoverType::day_gainers, 5), MarketUnavailable);
+    }
+}
+
+TEST_F(LiveMarketTest, MembersOfWrongTypesCountAsAbsent) {
+    start();
+    upstream.replace_body(
+        kQuotePath,
+        R"({"quoteResponse":{"result":[{"symbol":"AAPL","shortName":5,"regularMarketPrice":"high",
+            "regularMarketTime":"noon","marketCap":[1],"dividendYield":{},"trailingPE":{"raw":"x"},
+            "forwardPE":{"raw":12.5},"marketState":null},{"symbol":["MSFT"]},"junk"]}})");
+    const auto answer = quotes({"AAPL", "MSFT"});
+    ASSERT_EQ(answer.size(), 1u);
+    const auto& q = answer[0];
+    EXPECT_TRUE(q.short_name.empty());
+    EXPECT_TRUE(std::isnan(q.regular_market_price)); // written as null
+    EXPECT_EQ(q.regular_market_time, 0);
+    EXPECT_FALSE(q.market_cap);
+    EXPECT_FALSE(q.dividend_yield);
+    EXPECT_FALSE(q.trailing_pe);
+    EXPECT_EQ(q.forward_pe, 12.5);
+}
+
+} // namespace
+} // namespace orvane::service::testing

@@ -1,0 +1,120 @@
+// The sign-in throttle: guesses sent at once are all counted, a block refuses only the
+// source address that earned it, and repeated blocks grow longer.
+#include "accounts/login_throttle.h"
+#include "raw_http.h"
+#include "service_process.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace orvane::service::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SignInThrottleTest : public SharedServiceTest<SignInThrottleTest> {
+  protected:
+    // A sign-in sent from the given loopback address; yields the status and error text.
+    static std::pair<int, std::string> sign_in_from(const std::string& source,
+                                                    const std::string& email,
+                                                    const std::string& password) {
+        const auto body = nlohmann::json{{"email", email}, {"password", password}}.dump();
+        RawConnection connection(s_service->port(), source);
+        connection.send("POST /api/auth/token HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                        "Content-Type: application/json\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n" + body);
+        const auto answer = connection.read_response(20s);
+        if (!answer)
+            return {0, ""};
+        const auto json = nlohmann::json::parse(answer->body, nullptr, false);
+        return {answer->status, json.is_object() ? json.value("error", "") : ""};
+    }
+};
+
+TEST_F(SignInThrottleTest, ConcurrentGuessesAreAllCounted) {
+    register_account("target@example.com", "the right password");
+    // 120 guesses at once, the last of them right: only the first five may be checked.
+    std::vector<std::thread> guesses;
+    std::vector<int> statuses(120);
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        guesses.emplace_back([&, i] {
+            const bool last = i + 1 == statuses.size();
+            statuses[i] = sign_in_from("127.0.0.1", "target@example.com",
+                                       last ? "the right password" : "guess " + std::to_string(i))
+                              .first;
+        });
+    }
+    for (auto& guess : guesses)
+        guess.join();
+    std::map<int, int> counts;
+    for (const int status : statuses)
+        ++counts[status];
+    EXPECT_EQ(counts[401] + counts[200], 5) << counts[401] << " x 401, " << counts[200] << " x 200";
+    EXPECT_EQ(counts[429], 115);
+}
+
+TEST_F(SignInThrottleTest, ABlockRefusesOnlyTheSourceThatEarnedIt) {
+    register_account("owner@example.com", "owners password");
+    for (int attempt = 0; attempt < 5; ++attempt)
+        EXPECT_EQ(sign_in_from("127.0.0.2", "owner@example.com", "guess").first, 401);
+    const auto refused = sign_in_from("127.0.0.2", "owner@example.com", "owners password");
+    EXPECT_EQ(refused.first, 429);
+    EXPECT_EQ(refused.second, "Too many failed sign-ins for this e-mail; try again in 15 minutes");
+    // The owner, from another address, still signs in.
+    EXPECT_EQ(sign_in_from("127.0.0.3", "owner@example.com", "owners password").first, 200);
+    // And the attacker's other e-mails are still only counted, not refused.
+    EXPECT_EQ(sign_in_from("127.0.0.2", "someone@example.com", "guess").first, 401);
+}
+
+TEST_F(SignInThrottleTest, ASourceGuessingManyEmailsIsRefusedForAll) {
+    register_account("bystander@example.com", "bystanders password");
+    // Four guesses for each e-mail stay under the per-e-mail limit; the source's total does not.
+    std::vector<std::thread> sprayers;
+    std::atomic<int> wrong = 0;
+    for (int e = 0; e < 25; ++e) {
+        sprayers.emplace_back([&, e] {
+            for (int guess = 0; guess < 4; ++guess) {
+                const auto email = "spray" + std::to_string(e) + "@example.com";
+                if (sign_in_from("127.0.0.4", email, "guess").first == 401)
+                    ++wrong;
+            }
+        });
+    }
+    for (auto& sprayer : sprayers)
+        sprayer.join();
+    EXPECT_EQ(wrong, 100);
+    const auto refused = sign_in_from("127.0.0.4", "bystander@example.com", "bystanders password");
+    EXPECT_EQ(refused.first, 429);
+    EXPECT_EQ(refused.second, "Too many failed sign-ins from this address; try again in 15 minutes");
+    EXPECT_EQ(sign_in_from("127.0.0.5", "bystander@example.com", "bystanders password").first, 200);
+}
+
+TEST(LoginThrottle, EachFurtherBlockLastsTwiceAsLongUpToTheCeiling) {
+    using Throttle = accounts::LoginThrottle;
+    Throttle throttle({5, 15min, 15min, 2h}, {100, 15min, 15min, 2h});
+    auto now = Throttle::Clock::time_point{} + 1h;
+    const auto earn_block = [&] {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(throttle.admit("a@example.com", "10.0.0.1", now));
+        const auto refusal = throttle.admit("a@example.com", "10.0.0.1", now);
+        EXPECT_TRUE(refusal);
+        return refusal ? refusal->remaining : Throttle::Clock::duration{};
+    };
+    const std::chrono::minutes expected[] = {15min, 30min, 60min, 120min, 120min};
+    for (const auto block : expected) {
+        EXPECT_EQ(earn_block(), block);
+        // Another source is never refused for this e-mail.
+        EXPECT_FALSE(throttle.admit("a@example.com", "10.0.0.2", now));
+        now += block;
+    }
+    // A success from the source ends its blocks: the next ones start short again.
+    throttle.succeeded("a@example.com", "10.0.0.1");
+    EXPECT_EQ(earn_block(), 15min);
+}
+
+} // namespace
+} // namespace orvane::service::testing
