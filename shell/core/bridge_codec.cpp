@@ -30,12 +30,13 @@ bool nests_deeper_than(std::string_view text, std::size_t limit) {
 }
 
 Result<nlohmann::json> parse_object(std::string_view text, std::string_view what,
-                                    std::size_t max_nesting) {
+                                    std::size_t max_nesting,
+                                    const nlohmann::json::parser_callback_t& filter = nullptr) {
     if (nests_deeper_than(text, max_nesting)) {
         return make_error(std::string(what) + " is nested more than " +
                           std::to_string(max_nesting) + " levels deep");
     }
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json parsed = nlohmann::json::parse(text, filter, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         return make_error(std::string(what) + " is not valid JSON");
     }
@@ -62,6 +63,11 @@ bool is_operation_name(const std::string& op) {
 } // namespace
 
 Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_bytes) {
+    return decode_bridge_message(text, BridgeAdmission{}, max_bytes);
+}
+
+Result<BridgeCall> decode_bridge_message(std::string_view text, const BridgeAdmission& admit,
+                                         std::size_t max_bytes) {
     if (text.size() > max_bytes) {
         return make_error("bridge message too large: " + std::to_string(text.size()) +
                           " bytes, the limit is " + std::to_string(max_bytes));
@@ -80,8 +86,37 @@ Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_
         return make_error("bridge message lacks the caller's frame or the call");
     }
 
-    auto call =
-        parse_object(call_text->get_ref<const std::string&>(), "bridge call", kMaxBridgeNesting);
+    const std::string& frame = frame_url->get_ref<const std::string&>();
+    const bool top = is_top->get<bool>();
+    // Watches the call's own members as they are parsed: once "op" has been read, the
+    // caller is judged when "args" begins, and a refused call's arguments are skipped.
+    std::optional<Error> refusal;
+    bool admitted = false;
+    std::string member;
+    std::optional<std::string> named_op;
+    const auto judge = [&](std::string_view op) {
+        admitted = true;
+        refusal = admit(frame, top, op);
+    };
+    nlohmann::json::parser_callback_t filter = nullptr;
+    if (admit) {
+        filter = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (depth != 1)
+                return true;
+            if (event == nlohmann::json::parse_event_t::key) {
+                member = parsed.get<std::string>();
+                if (member == "args" && named_op && !admitted && is_operation_name(*named_op))
+                    judge(*named_op);
+                return !(member == "args" && refusal);
+            }
+            if (event == nlohmann::json::parse_event_t::value && member == "op" &&
+                parsed.is_string())
+                named_op = parsed.get<std::string>();
+            return true;
+        };
+    }
+    auto call = parse_object(call_text->get_ref<const std::string&>(), "bridge call",
+                             kMaxBridgeNesting, filter);
     if (!call) {
         return call.error();
     }
@@ -95,6 +130,12 @@ Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_
     if (!is_operation_name(result.op)) {
         return make_error("bridge call names no valid operation");
     }
+    // A call whose arguments came first, or that has none, is judged now.
+    if (admit && !admitted)
+        judge(result.op);
+    if (refusal) {
+        return *refusal;
+    }
     const auto args = body.find("args");
     if (args == body.end() || args->is_null()) {
         result.args = nlohmann::json::object();
@@ -103,8 +144,8 @@ Result<BridgeCall> decode_bridge_message(std::string_view text, std::size_t max_
     } else {
         return make_error(result.op + ": arguments must be a JSON object");
     }
-    result.frame_url = frame_url->get<std::string>();
-    result.is_top_frame = is_top->get<bool>();
+    result.frame_url = frame;
+    result.is_top_frame = top;
     return result;
 }
 

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +30,20 @@ struct BridgeCall {
     nlohmann::json args; // always an object
 };
 
+// Decides whether a caller may make a call at all, from the calling frame and the operation
+// alone; empty admits, an error refuses.
+using BridgeAdmission = std::function<std::optional<Error>(
+    std::string_view frame_url, bool is_top_frame, std::string_view op)>;
+
 // Decodes the relay's envelope {"frameUrl", "isTopFrame", "call"}, where "call" is the
 // page's JSON text {"id", "op", "args"}. Every malformed input yields an error text.
+//
+// With admit, the caller and the operation are judged before the arguments are built: a
+// refused call (its operation named before its arguments, as the interface sends them)
+// never has its argument tree decoded, and the refusal is the result.
 Result<BridgeCall> decode_bridge_message(std::string_view text,
+                                         std::size_t max_bytes = kMaxBridgeMessageBytes);
+Result<BridgeCall> decode_bridge_message(std::string_view text, const BridgeAdmission& admit,
                                          std::size_t max_bytes = kMaxBridgeMessageBytes);
 
 // JSON text of an answer value; invalid UTF-8 in strings is replaced, never thrown on.

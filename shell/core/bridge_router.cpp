@@ -45,4 +45,8 @@ void BridgeRouter::dispatch(const CallContext& context, std::string_view op,
     }
 }
 
+std::optional<Error> BridgeRouter::admit(const CallContext& context, std::string_view op) const {
+    return m_grant.check(context, op);
+}
+
 } // namespace orvane

@@ -15,6 +15,9 @@ class BridgeRouter {
     void dispatch(const CallContext& context, std::string_view op, const nlohmann::json& args,
                   Reply reply) const;
 
+    // The grant's word on a call from context naming op: empty when it may run.
+    std::optional<Error> admit(const CallContext& context, std::string_view op) const;
+
   private:
     const ServiceRegistry& m_registry;
     const Grant& m_grant;

@@ -1,6 +1,7 @@
 // The bridge codec and router with the grant: any message decodes or is refused with a
 // text, a refused caller never reaches a service, every call is answered once, and an
-// answer's wire text reads back as the value it encodes.
+// answer's wire text reads back as the value it encodes; judging the caller during the
+// decoding agrees with the grant's word on the decoded call.
 #include "core/bridge_codec.h"
 #include "core/bridge_router.h"
 #include "core/grant.h"
@@ -38,10 +39,27 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     static EchoService* echo = static_cast<EchoService*>(registry->find("http.fetch"));
     static const BridgeRouter router(*registry, grant);
 
-    auto call = decode_bridge_message(fuzz::as_text(data, size), 1u << 20);
+    const std::string_view text = fuzz::as_text(data, size);
+    auto call = decode_bridge_message(text, 1u << 20);
+    // Judging the caller while decoding agrees with judging the decoded call afterwards.
+    const auto admit = [](std::string_view url, bool top, std::string_view op) {
+        return grant.check(CallContext{"main", std::string(url), top}, op);
+    };
+    auto judged = decode_bridge_message(text, admit, 1u << 20);
     if (!call) {
         FUZZ_CHECK(!call.error().message.empty());
+        FUZZ_CHECK(!judged.ok());
         return 0;
+    }
+    {
+        const auto refusal =
+            grant.check(CallContext{"main", call.value().frame_url, call.value().is_top_frame},
+                        call.value().op);
+        FUZZ_CHECK(judged.ok() == !refusal.has_value());
+        if (refusal)
+            FUZZ_CHECK(judged.error().message == refusal->message);
+        else
+            FUZZ_CHECK(judged.value().args == call.value().args);
     }
     FUZZ_CHECK(call.value().args.is_object());
     const CallContext context{"main", call.value().frame_url, call.value().is_top_frame};

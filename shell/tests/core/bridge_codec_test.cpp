@@ -157,5 +157,60 @@ TEST(BridgeCodec, WritesBytesAsBase64Strings) {
     EXPECT_EQ(encode_bridge_value(head), R"({"body":"aGk=","rid":null})");
 }
 
+struct Judged {
+    std::string frame_url;
+    bool is_top_frame = false;
+    std::string op;
+    int times = 0;
+};
+
+BridgeAdmission recording(Judged& judged, bool refuse) {
+    return [&judged, refuse](std::string_view url, bool top, std::string_view op)
+               -> std::optional<Error> {
+        judged = {std::string(url), top, std::string(op), judged.times + 1};
+        if (refuse)
+            return make_error(std::string(op) + " not allowed");
+        return std::nullopt;
+    };
+}
+
+TEST(BridgeCodec, JudgesTheCallerBeforeTheArguments) {
+    // Arguments that are no object would be an error of their own once looked at; a refused
+    // caller gets the refusal instead, so the arguments were never reached.
+    Judged judged;
+    auto refused = decode_bridge_message(
+        envelope(R"({"id":1,"op":"secrets.get","args":5})", false, "orvane://app/frame"),
+        recording(judged, true));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "secrets.get not allowed");
+    EXPECT_EQ(judged.times, 1);
+    EXPECT_EQ(judged.frame_url, "orvane://app/frame");
+    EXPECT_FALSE(judged.is_top_frame);
+    EXPECT_EQ(judged.op, "secrets.get");
+}
+
+TEST(BridgeCodec, JudgesEveryCallOnceWhateverTheOrderOfItsMembers) {
+    const char* calls[] = {
+        R"({"op":"a.b","args":{"x":[1,2]}})",
+        R"({"args":{"x":[1,2]},"op":"a.b"})",
+        R"({"op":"a.b"})",
+    };
+    for (const char* text : calls) {
+        SCOPED_TRACE(text);
+        Judged admitted;
+        auto call = decode_bridge_message(envelope(text), recording(admitted, false));
+        ASSERT_TRUE(call.ok()) << call.error().message;
+        EXPECT_EQ(admitted.times, 1);
+        EXPECT_EQ(admitted.op, "a.b");
+        EXPECT_EQ(call.value().args, decode_bridge_message(envelope(text)).value().args);
+
+        Judged refused;
+        auto refusal = decode_bridge_message(envelope(text), recording(refused, true));
+        ASSERT_FALSE(refusal.ok());
+        EXPECT_EQ(refusal.error().message, "a.b not allowed");
+        EXPECT_EQ(refused.times, 1);
+    }
+}
+
 } // namespace
 } // namespace orvane
