@@ -8,6 +8,7 @@
 #include "core/shell_config.h"
 #include "embedded.h"
 #include "glib_dispatcher.h"
+#include "local_service.h"
 #include "main_window.h"
 #include "services.h"
 #include "startup_thread.h"
@@ -35,11 +36,13 @@ struct StartupBundle {
     AssetTable icons;
 };
 
+std::optional<std::string> environment_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 Result<StartupBundle> assemble(const std::vector<std::string>& args) {
-    auto config = make_shell_config(args, [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    });
+    auto config = make_shell_config(args, environment_variable);
     if (!config) {
         return config.error();
     }
@@ -71,6 +74,10 @@ int run_shell(int argc, char** argv) {
     }
     StartupBundle& bundle = assembled->value();
 
+    // Started before GTK so that the service comes up while the window is built; it is
+    // stopped when this scope ends, after the window has closed.
+    LocalService local_service(bundle.config, environment_variable);
+
     try {
         g_set_application_name(bundle.config.product_name.c_str());
         if (!gtk_init_check(&argc, &argv)) {
@@ -78,7 +85,8 @@ int run_shell(int argc, char** argv) {
         }
         GlibDispatcher dispatcher;
         ServiceRegistry registry;
-        register_services(registry, bundle.config, dispatcher);
+        const std::vector<DeferredService*> deferred = register_services(
+            registry, bundle.config, dispatcher, [](const std::string& message) { panic(message); });
         BridgeRouter router(registry, bundle.grant);
 
         GObjectPtr<WebKitWebContext> context = make_web_context(bundle.config, bundle.ui_files);
@@ -89,7 +97,20 @@ int run_shell(int argc, char** argv) {
         if (const char* trace = std::getenv("ORVANE_STARTUP_TRACE")) {
             trace_startup(window.view(), trace);
         }
-        window.show_and_load(bundle.config);
+        // The interface asks for data as soon as it loads: let the service answer first.
+        local_service.wait_until_ready();
+        local_service.watch();
+        // Once the window is up, the deferred services set up in the background (loading
+        // their libraries then does not hold up GTK's own). After the first load they are
+        // taken over (a failure aborts, naming the service), needed by a call or not.
+        window.show_and_load(bundle.config, [&deferred] {
+            for (DeferredService* service : deferred) {
+                service->set_up();
+            }
+        });
+        for (DeferredService* service : deferred) {
+            service->start();
+        }
         gtk_main();
     } catch (const std::exception& e) {
         panic(std::string("building the application failed: ") + e.what());

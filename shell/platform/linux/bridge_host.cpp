@@ -1,5 +1,6 @@
 #include "bridge_host.h"
 
+#include "bridge_answer.h"
 #include "core/bridge_codec.h"
 #include "gobject_ptr.h"
 #include "injected_scripts.h"
@@ -12,60 +13,6 @@
 
 namespace orvane {
 namespace {
-
-// Turns Uint8Array bytes into the JSON text of their base64 string. JavaScriptCore's
-// encoder is vectorised and yields the engine's own one-byte string, where encoding in
-// C++ and handing the text over would cost a pass through the JSON library and a UTF-8
-// conversion of megabytes.
-constexpr const char* kBytesToJsonText = "(bytes) => '\"' + bytes.toBase64() + '\"'";
-
-using SharedBytes = std::shared_ptr<std::vector<std::uint8_t>>;
-
-// The JSON text of bytes as a string value of context, made by the engine from an array
-// buffer over the bytes themselves (no copy); empty when the engine cannot (no
-// Uint8Array.prototype.toBase64).
-GObjectPtr<JSCValue> engine_json_text(JSCContext* context, const SharedBytes& bytes) {
-    // The buffer keeps its own reference to the bytes until the engine lets it go.
-    auto* keep = new SharedBytes(bytes);
-    GObjectPtr<JSCValue> buffer(jsc_value_new_array_buffer(
-        context, bytes->data(), bytes->size(),
-        [](gpointer data) { delete static_cast<SharedBytes*>(data); }, keep));
-    GObjectPtr<JSCValue> text;
-    if (buffer) {
-        GObjectPtr<JSCValue> array(
-            jsc_value_new_typed_array_with_buffer(buffer.get(), JSC_TYPED_ARRAY_UINT8, 0, -1));
-        GObjectPtr<JSCValue> encode(jsc_context_evaluate(context, kBytesToJsonText, -1));
-        if (array && encode && jsc_value_is_function(encode.get())) {
-            text = GObjectPtr<JSCValue>(
-                jsc_value_function_call(encode.get(), JSC_TYPE_VALUE, array.get(), G_TYPE_NONE));
-        }
-    }
-    if (jsc_context_get_exception(context) != nullptr) {
-        jsc_context_clear_exception(context);
-        return {};
-    }
-    if (!text || !jsc_value_is_string(text.get())) {
-        return {};
-    }
-    return text;
-}
-
-// The answer's JSON text as a string value of context.
-GObjectPtr<JSCValue> answer_json_text(JSCContext* context, nlohmann::json value) {
-    if (value.is_binary()) {
-        // A body chunk: megabytes that the engine encodes faster than the codec.
-        const auto bytes =
-            std::make_shared<std::vector<std::uint8_t>>(std::move(value.get_binary()));
-        if (!bytes->empty()) { // an empty buffer has no data pointer to lend
-            if (auto text = engine_json_text(context, bytes)) {
-                return text;
-            }
-        }
-        value = nlohmann::json::binary(*bytes);
-    }
-    const std::string text = encode_bridge_value(value);
-    return GObjectPtr<JSCValue>(jsc_value_new_string(context, text.c_str()));
-}
 
 // A pending answer: the reply object and the JavaScript context its value is built in.
 // Shared by copies of the Reply callback; answered at most once, and with an error when
@@ -154,7 +101,12 @@ void BridgeHost::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
         webkit_script_message_reply_return_error_message(reply, "bridge message must be text");
         return;
     }
-    Result<BridgeCall> call = decode_bridge_message(text);
+    // The grant judges the calling frame and the operation before the arguments are built.
+    const auto admit = [this](std::string_view frame_url, bool is_top_frame, std::string_view op) {
+        return m_router.admit(CallContext{m_window_label, std::string(frame_url), is_top_frame},
+                              op);
+    };
+    Result<BridgeCall> call = decode_bridge_message(text, admit);
     if (!call) {
         webkit_script_message_reply_return_error_message(reply, call.error().message.c_str());
         return;

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace orvane {
 namespace {
@@ -69,7 +70,8 @@ gboolean refuse_local_files(WebKitWebView*, WebKitPolicyDecision* decision,
 
 MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
                        const AssetTable& scripts, const AssetTable& icons,
-                       const BridgeRouter& router) {
+                       const BridgeRouter& router)
+    : m_icons(icons) {
     m_content = webkit_user_content_manager_new();
     add_injected_scripts(m_content, scripts, config);
     m_bridge = std::make_unique<BridgeHost>(m_content, std::string(kMainWindowLabel), router);
@@ -96,23 +98,43 @@ MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
     geometry.min_height = kMinimumHeight;
     gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     gtk_window_set_resizable(window, TRUE);
-    if (GList* icons_list = icon_list(icons)) {
-        gtk_window_set_icon_list(window, icons_list);
-        g_list_free_full(icons_list, g_object_unref);
-    }
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
     // The last window gone ends the event loop, and with it the process.
     g_signal_connect(m_window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 }
 
 MainWindow::~MainWindow() {
+    if (m_load_handler != 0) {
+        g_signal_handler_disconnect(m_view, m_load_handler);
+    }
     m_bridge.reset();
     g_object_unref(m_content);
 }
 
-void MainWindow::show_and_load(const ShellConfig& config) {
+void MainWindow::show_and_load(const ShellConfig& config, std::function<void()> after_load) {
+    m_after_load = std::move(after_load);
+    m_load_handler = g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
     gtk_widget_show_all(m_window);
     webkit_web_view_load_uri(m_view, config.start_url.c_str());
+}
+
+void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    if (event == WEBKIT_LOAD_FINISHED) {
+        static_cast<MainWindow*>(self)->finish_first_load();
+    }
+}
+
+void MainWindow::finish_first_load() {
+    g_signal_handler_disconnect(m_view, m_load_handler);
+    m_load_handler = 0;
+    // Decoding the icons' PNGs is work the first paint need not wait for.
+    if (GList* icons_list = icon_list(m_icons)) {
+        gtk_window_set_icon_list(GTK_WINDOW(m_window), icons_list);
+        g_list_free_full(icons_list, g_object_unref);
+    }
+    if (auto after_load = std::exchange(m_after_load, nullptr)) {
+        after_load();
+    }
 }
 
 } // namespace orvane

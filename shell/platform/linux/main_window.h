@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 
 namespace orvane {
@@ -23,10 +24,17 @@ class MainWindow {
     MainWindow& operator=(const MainWindow&) = delete;
 
     WebKitWebView* view() const { return m_view; }
-    // Shows the window and loads the interface document.
-    void show_and_load(const ShellConfig& config);
+    // Shows the window and loads the interface document. The window's icons, and then
+    // after_load, come once that first load has finished (or failed).
+    void show_and_load(const ShellConfig& config, std::function<void()> after_load = {});
 
   private:
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    void finish_first_load();
+
+    const AssetTable& m_icons;
+    std::function<void()> m_after_load;
+    gulong m_load_handler = 0;
     GtkWidget* m_window = nullptr; // owned by GTK's window list until destroyed
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_content = nullptr;

@@ -5,7 +5,7 @@
 #include "core/url_opener_service.h"
 #include "desktop_notifier.h"
 #include "desktop_opener.h"
-#include "net/http_service.h"
+#include "http_module.h"
 #include "secret_service.h"
 
 #include <memory>
@@ -25,18 +25,30 @@ template <typename Make> void register_one(ServiceRegistry& registry, const char
 
 } // namespace
 
-void register_services(ServiceRegistry& registry, const ShellConfig& config,
-                       Dispatcher& dispatcher) {
+std::vector<DeferredService*> register_services(ServiceRegistry& registry,
+                                               const ShellConfig& config, Dispatcher& dispatcher,
+                                               DeferredService::Fail fail) {
+    std::vector<DeferredService*> deferred;
     register_one(registry, "URL opener", [&] {
         return std::make_unique<UrlOpenerService>(launch_with_default_handler, dispatcher);
     });
 
-    register_one(registry, "HTTP client", [&] {
-        return net::make_http_service(
-            net::HttpServiceConfig{HttpAllowList::for_service_origin(config.service_origin),
-                                   config.data_dir / ".cookies", std::string(kPrivateOrigin), ""},
-            dispatcher);
-    });
+    // Set up on its own thread once the window is shown: loading libcurl's libraries,
+    // its TLS start-up, the worker thread and the cookie file are not needed to show it.
+    auto http = std::make_unique<DeferredService>(
+        "HTTP client",
+        std::vector<std::string>{"http.fetch", "http.fetch_send", "http.fetch_read_body",
+                                 "http.fetch_cancel", "http.fetch_cancel_body"},
+        [&config, &dispatcher] {
+            return load_http_service(
+                net::HttpServiceConfig{HttpAllowList::for_service_origin(config.service_origin),
+                                       config.data_dir / ".cookies",
+                                       std::string(kPrivateOrigin), ""},
+                dispatcher);
+        },
+        std::move(fail));
+    deferred.push_back(http.get());
+    registry.add(std::move(http));
 
     register_one(registry, "notification", [&] {
         return std::make_unique<NotificationService>(make_desktop_notifier(config.identifier),
@@ -45,6 +57,7 @@ void register_services(ServiceRegistry& registry, const ShellConfig& config,
 
     // The credential store, beside the three services: the session token lives there.
     register_one(registry, "credential store", [] { return make_secret_service(); });
+    return deferred;
 }
 
 } // namespace orvane

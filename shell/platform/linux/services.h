@@ -3,12 +3,18 @@
 #include "core/dispatcher.h"
 #include "core/service_registry.h"
 #include "core/shell_config.h"
+#include "deferred_service.h"
+
+#include <vector>
 
 namespace orvane {
 
-// Registers the URL opener, the HTTP client and notifications, in that order. Throws
-// std::runtime_error naming the service that cannot be set up.
-void register_services(ServiceRegistry& registry, const ShellConfig& config,
-                       Dispatcher& dispatcher);
+// Registers the URL opener, the HTTP client, notifications and the credential store, in
+// that order. Throws std::runtime_error naming a service that cannot be set up now; the
+// services whose setup waits are returned, to be set up after the first paint, and tell
+// fail (which names them) when they cannot be. config and dispatcher must outlive them.
+std::vector<DeferredService*> register_services(ServiceRegistry& registry,
+                                               const ShellConfig& config, Dispatcher& dispatcher,
+                                               DeferredService::Fail fail);
 
 } // namespace orvane

@@ -1,0 +1,15 @@
+// The entry of orvane-http.so, the module holding the HTTP client (see http_module.h).
+#include "platform/linux/http_module.h"
+
+#include <type_traits>
+
+extern "C" __attribute__((visibility("default"))) std::unique_ptr<orvane::Service>
+orvane_make_http_service(const orvane::net::HttpServiceConfig& config,
+                         orvane::Dispatcher& dispatcher) {
+    return orvane::net::make_http_service(config, dispatcher);
+}
+
+namespace orvane {
+// Checked at build time: the entry has the type the loader calls it by.
+static_assert(std::is_same_v<decltype(&orvane_make_http_service), MakeHttpService>);
+} // namespace orvane
