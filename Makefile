@@ -1,13 +1,22 @@
 # Orvane: `make run` starts the app on its built-in local service; `make test` runs every suite.
 # Both install what is missing first, so they work on a fresh Debian machine.
 
-BUILD      ?= build
+# SANITIZE=address,undefined (or thread): `make test` builds the C++ suites with those
+# sanitizers in a folder of their own and runs only them.
+SANITIZE   ?=
+comma      := ,
+BUILD      ?= $(if $(SANITIZE),build-sanitize-$(subst $(comma),-,$(SANITIZE)),build)
 WERROR     ?= OFF
 ORIGIN     ?= http://localhost:3000
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# The market `make run` serves: demo (offline) or live (upstream quotes; needs the internet).
+MARKET     ?= demo
+# libFuzzer targets (tests/fuzz): clang, AddressSanitizer and UndefinedBehaviorSanitizer.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 300
 
-.PHONY: all deps ui build run dev test test-core test-ui test-e2e bench clean
+.PHONY: all deps ui build run dev package test test-core test-ui test-e2e bench screenshots clean fuzz fuzz-build fuzz-replay
 
 all: build
 
@@ -17,26 +26,57 @@ deps:
 ui: deps
 	cd ui && npm run build
 
+CONFIGURE = cmake -S . -B $(BUILD) -DORVANE_WERROR=$(WERROR) -DORVANE_SERVICE_ORIGIN=$(ORIGIN) \
+	-DORVANE_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
+
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DORVANE_WERROR=$(WERROR) -DORVANE_SERVICE_ORIGIN=$(ORIGIN) $(CMAKE_ARGS)
+	$(CONFIGURE)
 
 build: ui $(BUILD)/CMakeCache.txt
-	cmake -S . -B $(BUILD) -DORVANE_WERROR=$(WERROR) -DORVANE_SERVICE_ORIGIN=$(ORIGIN) $(CMAKE_ARGS)
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	scripts/run-app $(BUILD)
+	MARKET=$(MARKET) scripts/run-app $(BUILD)
 
 dev: deps
 	scripts/run-dev
 
-test: build
+# The Debian package of the build: $(BUILD)/orvane_<version>_<arch>.deb (apt install ./...).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+ifeq ($(SANITIZE),)
+# The package checks (tests/e2e/package/) test the package made from this build.
+test: build package fuzz-replay
 	scripts/desktop-session ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cd ui && npm test
 	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane ORVANE_SERVICE_BINARY=$(BUILD)/service/orvane-service scripts/desktop-session node --test --test-concurrency=1 tests/e2e/
+else
+test: build
+	TSAN_OPTIONS="suppressions=$(CURDIR)/shell/tests/net/tsan.supp $(TSAN_OPTIONS)" \
+		scripts/desktop-session ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+endif
+
+# The fuzz targets, built with the sanitizers and coverage in their own folder.
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DORVANE_FUZZ=ON \
+		-DORVANE_SANITIZE=address,undefined -DORVANE_SERVICE_ORIGIN=$(ORIGIN) $(CMAKE_ARGS) >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+# Every committed corpus once through its target, so every past fault stays fixed.
+fuzz-replay: fuzz-build
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j $(JOBS)
+
+# Fuzzes each target for FUZZ_SECONDS (FUZZ_JOBS at once); new finds are reported.
+fuzz: fuzz-build
+	tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+screenshots: build
+	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane ORVANE_SERVICE_BINARY=$(BUILD)/service/orvane-service scripts/desktop-session node scripts/screenshots.mjs docs/screenshots
 
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) ui/dist
+	rm -rf $(BUILD) $(FUZZ_BUILD) ui/dist
