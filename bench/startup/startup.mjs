@@ -9,36 +9,21 @@
 //
 //   node bench/startup/startup.mjs [path/to/orvane]
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { median, processTree } from '../whole-app/processes.mjs';
 
 const binary = resolve(process.argv[2] ?? process.env.ORVANE_SHELL_BINARY ?? 'build/shell/orvane');
 const RUNS = Number(process.env.RUNS ?? 5);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-function descendants(pid) {
-  const all = [pid];
-  for (let i = 0; i < all.length; i++) {
-    try {
-      for (const task of readdirSync(`/proc/${all[i]}/task`)) {
-        const text = readFileSync(`/proc/${all[i]}/task/${task}/children`, 'utf8').trim();
-        if (text) all.push(...text.split(' ').map(Number));
-      }
-    } catch {
-      // exited meanwhile
-    }
-  }
-  return all;
-}
 
 function memoryKiB(pid) {
   const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
   const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
   return { rss: field('Rss'), pss: field('Pss') };
 }
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function waitForTrace(file, child, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
@@ -86,7 +71,7 @@ async function measure(extraEnv) {
       try {
         const loadedAt = await waitForTrace(trace, child);
         await sleep(2000);
-        pids = descendants(child.pid);
+        pids = processTree(child.pid);
         const memory = pids.map((pid) => memoryKiB(pid));
         runs.push({
           startupMs: Math.round(loadedAt - spawnedAt),
