@@ -3,6 +3,7 @@
 import { openApp } from './app.mjs';
 import { freshProfile } from './profile.mjs';
 import { startService } from './service.mjs';
+import { openShell } from './shell.mjs';
 
 export async function startScenario() {
   const service = await startService();
@@ -16,4 +17,20 @@ export async function stopScenario({ app, service, profile }) {
   await app?.close();
   await service?.stop();
   await profile?.remove();
+}
+
+/** The real service and a plain shell session on it, for tests that drive the page itself. */
+export async function startServiceAndShell() {
+  const service = await startService();
+  try {
+    return { service, s: await openShell() };
+  } catch (error) {
+    await service.stop();
+    throw error;
+  }
+}
+
+export async function stopServiceAndShell({ s, service }) {
+  await s?.close();
+  await service?.stop();
 }

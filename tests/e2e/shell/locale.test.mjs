@@ -3,8 +3,7 @@
 // chart, whose formatting goes through Intl, draws against the real service.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openShell } from '../lib/shell.mjs';
-import { startService } from '../lib/service.mjs';
+import { startServiceAndShell, stopServiceAndShell } from '../lib/scenario.mjs';
 
 // The driver, and through it the shell, inherit this environment.
 process.env.LANG = 'C.UTF-8';
@@ -14,14 +13,10 @@ let service;
 let s;
 
 before(async () => {
-  service = await startService();
-  s = await openShell();
+  ({ service, s } = await startServiceAndShell());
 });
 
-after(async () => {
-  await s?.close();
-  await service?.stop();
-});
+after(() => stopServiceAndShell({ s, service }));
 
 test('the web view reports en-US, a tag Intl accepts, under the C locale', async () => {
   const result = await s.execute(`

@@ -2,8 +2,9 @@
 // from the real service's price, once, and not again at the next evaluation.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { appUrl, eventually, notifications, openShell } from '../lib/shell.mjs';
-import { servicePort, startService } from '../lib/service.mjs';
+import { appUrl, eventually, notifications } from '../lib/shell.mjs';
+import { servicePort } from '../lib/service.mjs';
+import { startServiceAndShell, stopServiceAndShell } from '../lib/scenario.mjs';
 
 const TITLE = 'AAPL above 0.01';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -12,14 +13,10 @@ let service;
 let s;
 
 before(async () => {
-  service = await startService();
-  s = await openShell();
+  ({ service, s } = await startServiceAndShell());
 });
 
-after(async () => {
-  await s?.close();
-  await service?.stop();
-});
+after(() => stopServiceAndShell({ s, service }));
 
 /** The price the service quotes for AAPL now, straight from the service. */
 async function aaplPrice() {

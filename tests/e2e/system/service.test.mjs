@@ -2,9 +2,9 @@
 // orvane-service with demo data (tests/e2e/lib/service.mjs says where it listens). What the interface's request core sends, the service answers.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openShell } from '../lib/shell.mjs';
 import { pageCall } from '../lib/page-bridge.mjs';
-import { serviceOrigin, startService } from '../lib/service.mjs';
+import { serviceOrigin } from '../lib/service.mjs';
+import { startServiceAndShell, stopServiceAndShell } from '../lib/scenario.mjs';
 
 let service;
 let s;
@@ -37,14 +37,10 @@ async function request(method, path, { body = null, token = null } = {}) {
 }
 
 before(async () => {
-  service = await startService();
-  s = await openShell();
+  ({ service, s } = await startServiceAndShell());
 });
 
-after(async () => {
-  await s?.close();
-  await service?.stop();
-});
+after(() => stopServiceAndShell({ s, service }));
 
 test('market reads arrive with encoded symbols intact', async () => {
   const quote = await request('GET', '/api/quote/%5EGSPC');
