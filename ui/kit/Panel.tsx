@@ -28,6 +28,15 @@ export function PanelHeader({ label, actions }: PanelHeaderProps) {
   );
 }
 
+/** A small upper-case text button for a panel header's actions, such as "All →". */
+export function PanelActionButton({ onClick, children }: { onClick: () => void; children?: ComponentChildren }) {
+  return (
+    <button type="button" class="panel-action-button" onClick={onClick}>
+      {children}
+    </button>
+  );
+}
+
 /** A strip for source credits such as "Source · Yahoo Finance". */
 export function PanelFooter({ children }: { children?: ComponentChildren }) {
   return <footer class="panel-footer">{children}</footer>;

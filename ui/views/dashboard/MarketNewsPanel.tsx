@@ -1,6 +1,6 @@
 import type { NewsItem } from '../../api/market-types';
 import { HeadlineRow } from '../../kit/HeadlineRow';
-import { Panel, PanelFooter, PanelHeader } from '../../kit/Panel';
+import { Panel, PanelActionButton, PanelFooter, PanelHeader } from '../../kit/Panel';
 import './MarketNewsPanel.css';
 
 export interface MarketNewsPanelProps {
@@ -15,14 +15,7 @@ const SHOWN_HEADLINES = 10;
 export function MarketNewsPanel({ headlines, onOpenArticle, onOpenNews }: MarketNewsPanelProps) {
   return (
     <Panel class="market-news-panel">
-      <PanelHeader
-        label="Market news"
-        actions={
-          <button type="button" class="market-news-all" onClick={onOpenNews}>
-            All →
-          </button>
-        }
-      />
+      <PanelHeader label="Market news" actions={<PanelActionButton onClick={onOpenNews}>All →</PanelActionButton>} />
       <ul class="market-news-list">
         {headlines.length === 0 ? (
           <li class="market-news-empty">News unavailable.</li>

@@ -1,7 +1,6 @@
 import type { NewsItem } from '../../api/market-types';
-import { Panel, PanelHeader } from '../../kit/Panel';
+import { Panel, PanelActionButton, PanelHeader } from '../../kit/Panel';
 import { HeadlineList } from './HeadlineList';
-import './MoreNewsPanel.css';
 
 export interface MoreNewsPanelProps {
   headlines: NewsItem[];
@@ -22,11 +21,7 @@ export function MoreNewsPanel({ headlines, shownUuid, onBackToNews, onOpenArticl
     <Panel class="more-news">
       <PanelHeader
         label="More market news"
-        actions={
-          <button type="button" class="more-news-all" onClick={onBackToNews}>
-            All →
-          </button>
-        }
+        actions={<PanelActionButton onClick={onBackToNews}>All →</PanelActionButton>}
       />
       {rows.length > 0 && <HeadlineList rows={rows} onOpenArticle={onOpenArticle} />}
     </Panel>

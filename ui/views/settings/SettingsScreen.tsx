@@ -3,6 +3,7 @@ import { startAlertEngine } from '../../alerts/engine';
 import { defaultSettings, loadSettings, saveSettings, type Settings } from '../../api/settings';
 import { editedRefreshSeconds } from './refresh-seconds';
 import { SettingsField } from './SettingsField';
+import { NeutralBox } from '../../kit/NeutralBox';
 import './SettingsScreen.css';
 
 const SAVED_NOTICE_MS = 1500;
@@ -49,8 +50,7 @@ export function SettingsScreen() {
   };
 
   return (
-    <div class="settings-screen">
-      <div class="settings-caption">Settings</div>
+    <NeutralBox class="settings-screen" caption="Settings">
       <div class="settings-body">
         <SettingsField
           caption="API base"
@@ -84,6 +84,6 @@ export function SettingsScreen() {
           {saved && <span class="settings-saved">Saved.</span>}
         </div>
       </div>
-    </div>
+    </NeutralBox>
   );
 }
