@@ -4,7 +4,7 @@
 #include "app/service.h"
 #include "cli/options.h"
 #include "db/connection.h"
-#include "market/live_market.h"
+#include "market/live/live_market.h"
 #include "market/market_source.h"
 
 #include <pthread.h>

@@ -1,6 +1,6 @@
 // Reading the story out of publishers' pages: what is kept, what is dropped, and the pages
 // that hold no story at all.
-#include "market/article_extractor.h"
+#include "market/article/article_extractor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "http/market_routes.h"
 #include "http/router.h"
 #include "live_fixture_upstream.h"
-#include "market/live_market.h"
+#include "market/live/live_market.h"
 #include "market/market_unavailable.h"
 #include "market_test_server.h"
 

@@ -1,7 +1,7 @@
 // The bundled reference data: every dashboard symbol, the stocks and funds, and the figures
 // each kind of instrument needs to fill its screens.
-#include "market/calendar.h"
-#include "market/instrument.h"
+#include "market/demo/calendar.h"
+#include "market/demo/instrument.h"
 #include "market_test_server.h"
 
 #include <gtest/gtest.h>

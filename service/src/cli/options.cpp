@@ -1,6 +1,6 @@
 #include "cli/options.h"
 
-#include "market/live_market.h"
+#include "market/live/live_market.h"
 
 #include <charconv>
 
