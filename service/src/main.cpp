@@ -50,6 +50,8 @@ std::unique_ptr<market::MarketSource> make_market(const cli::Options& options) {
         return market::make_demo_market();
     market::LiveSettings settings;
     settings.upstream_bases = options.upstream_bases;
+    if (!options.upstream_user_agent.empty())
+        settings.session.user_agent = options.upstream_user_agent;
     return market::make_live_market(std::move(settings));
 }
 

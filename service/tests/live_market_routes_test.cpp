@@ -37,7 +37,15 @@ class LiveRoutesTest : public ::testing::Test {
     static inline ServiceProcess* s_service = nullptr;
 };
 
-TEST_F(LiveRoutesTest, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
+// Each read against a fresh upstream and service, once with plain numbers and once with the
+// provider's {raw, fmt} pairs: the answers must not differ.
+class LiveRoutesInForm : public ::testing::TestWithParam<NumberForm> {};
+
+TEST_P(LiveRoutesInForm, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
+    FixtureUpstream upstream;
+    upstream.number_form(GetParam());
+    TempDir dir;
+    ServiceProcess service(dir.path() / "data", upstream.service_args());
     struct Row {
         const char* path;
         const char* pointer;
@@ -48,29 +56,30 @@ TEST_F(LiveRoutesTest, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
         {"/api/quote/AAPL", "/quote/shortName", "Apple Inc."},
         {"/api/quote/AAPL", "/quote/longName", "Apple Inc."},
         {"/api/quote/AAPL", "/quote/regularMarketPrice", kApplePrice},
-        {"/api/quote/AAPL", "/quote/regularMarketChange", 2.34},
-        {"/api/quote/AAPL", "/quote/regularMarketChangePercent", 1.25}, // percent stays percent
+        {"/api/quote/AAPL", "/quote/regularMarketChange", 2.1200104},
+        {"/api/quote/AAPL", "/quote/regularMarketChangePercent", 1.4336989}, // percent stays
         {"/api/quote/AAPL", "/quote/currency", "USD"},
         {"/api/quote/AAPL", "/quote/exchange", "NMS"},
         {"/api/quote/AAPL", "/quote/quoteType", "EQUITY"},
-        {"/api/quote/AAPL", "/quote/marketState", "REGULAR"},
+        {"/api/quote/AAPL", "/quote/marketState", "CLOSED"},
         {"/api/quote/AAPL", "/quote/regularMarketTime", kAppleQuoteTime},
-        {"/api/quote/AAPL", "/quote/regularMarketOpen", 187.1},
-        {"/api/quote/AAPL", "/quote/regularMarketPreviousClose", 187.16},
-        {"/api/quote/AAPL", "/quote/regularMarketDayLow", 186.9},
-        {"/api/quote/AAPL", "/quote/regularMarketDayHigh", 190.2},
-        {"/api/quote/AAPL", "/quote/fiftyTwoWeekLow", 164.08},
-        {"/api/quote/AAPL", "/quote/fiftyTwoWeekHigh", 199.62},
-        {"/api/quote/AAPL", "/quote/regularMarketVolume", 51234567},
-        {"/api/quote/AAPL", "/quote/averageDailyVolume3Month", 58000000},
-        {"/api/quote/AAPL", "/quote/marketCap", 2950000000000.0},
-        {"/api/quote/AAPL", "/quote/trailingPE", 29.4},
-        {"/api/quote/AAPL", "/quote/forwardPE", 27.1},
-        {"/api/quote/AAPL", "/quote/dividendYield", kAppleDividendPercent / 100}, // a fraction
-        {"/api/quote/aapl", "/quote/symbol", "aapl"},                             // as asked
-        {"/api/quote/MSFT", "/quote/marketState", "CLOSED"},                      // from POSTPOST
+        {"/api/quote/AAPL", "/quote/regularMarketOpen", 148.43},
+        {"/api/quote/AAPL", "/quote/regularMarketPreviousClose", 147.87},
+        {"/api/quote/AAPL", "/quote/regularMarketDayLow", 147.48},
+        {"/api/quote/AAPL", "/quote/regularMarketDayHigh", 150.395},
+        {"/api/quote/AAPL", "/quote/fiftyTwoWeekLow", 112.59},
+        {"/api/quote/AAPL", "/quote/fiftyTwoWeekHigh", 157.26},
+        {"/api/quote/AAPL", "/quote/regularMarketVolume", 63635596},
+        {"/api/quote/AAPL", "/quote/averageDailyVolume3Month", 75654620},
+        {"/api/quote/AAPL", "/quote/marketCap", 2460796059648.0},
+        {"/api/quote/AAPL", "/quote/trailingPE", 26.736185},
+        {"/api/quote/AAPL", "/quote/forwardPE", 24.388618},
+        {"/api/quote/AAPL", "/quote/dividendYield", 0.005748293}, // the trailing one: no other
+        {"/api/quote/aapl", "/quote/symbol", "aapl"},             // as asked
+        {"/api/quote/KO", "/quote/dividendYield", 0.0041},        // the percent as a fraction
+        {"/api/quote/MSFT", "/quote/marketState", "CLOSED"},      // from POSTPOST
         {"/api/quote/MSFT", "/quote/regularMarketTime", kAppleQuoteTime}, // from milliseconds
-        {"/api/quote/MSFT", "/quote/dividendYield", 0.0072}, // the trailing yield when no other
+        {"/api/quote/MSFT", "/quote/dividendYield", 0.0072},
         {"/api/quote/MSFT", "/quote/longName", std::nullopt},
         {"/api/quote/MSFT", "/quote/marketCap", std::nullopt},
         {"/api/quote/NULLPX", "/quote/regularMarketPrice", nullptr},
@@ -78,21 +87,31 @@ TEST_F(LiveRoutesTest, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
         {"/api/quote/batch?symbols=MSFT,UNKNOWN1,aapl", "/quotes/0/symbol", "MSFT"},
         {"/api/quote/batch?symbols=MSFT,UNKNOWN1,aapl", "/quotes/1/symbol", "aapl"},
         {"/api/quote/batch?symbols=MSFT,UNKNOWN1,aapl", "/quotes/2", std::nullopt},
-        {"/api/quote/AAPL/chart?range=1d", "/points/0", json{{"t", 1797433200}, {"c", 188.1}}},
-        {"/api/quote/AAPL/chart?range=1d", "/points/1", json{{"t", 1797433800}, {"c", 188.9}}},
-        {"/api/quote/AAPL/chart?range=1d", "/points/2", json{{"t", 1797434100}, {"c", 189.5}}},
-        {"/api/quote/AAPL/chart?range=1d", "/points/3", std::nullopt},
-        {"/api/quote/AAPL/summary", "/summary/financialData/currentPrice", kApplePrice},
-        {"/api/quote/AAPL/summary", "/summary/financialData/grossMargins", 0.4621},
+        {"/api/quote/batch?symbols=DEAD,MSFT", "/quotes/0/symbol", "MSFT"},
+        {"/api/quote/AAPL/chart?range=1d", "/points/0",
+         json{{"t", 1577975400}, {"c", 75.0875015258789}, {"v", 135480400}}},
+        {"/api/quote/AAPL/chart?range=1d", "/points/1", std::nullopt},
+        {"/api/quote/AAPL/chart?range=5d", "/points/0",
+         json{{"t", 1619530200}, {"c", 134.38999938964844}}},
+        {"/api/quote/AAPL/chart?range=5d", "/points/4",
+         json{{"t", 1620048600}, {"c", 132.5399932861328}}},
+        {"/api/quote/AAPL/chart?range=1mo", "/points", json::array()},
+        {"/api/quote/GAPS/chart?range=1d", "/points/0", json{{"t", 1797433200}, {"c", 188.1}, {"v", 1}}},
+        {"/api/quote/GAPS/chart?range=1d", "/points/1", json{{"t", 1797433800}, {"c", 188.9}, {"v", 3}}},
+        {"/api/quote/GAPS/chart?range=1d", "/points/2", json{{"t", 1797434100}, {"c", 189.5}, {"v", 5}}},
+        {"/api/quote/GAPS/chart?range=1d", "/points/3", std::nullopt}, // not t -1
+        {"/api/quote/AAPL/summary", "/summary/financialData/currentPrice", 131.96},
+        {"/api/quote/AAPL/summary", "/summary/financialData/grossMargins", 0.38779998},
+        {"/api/quote/AAPL/summary", "/summary/financialData/numberOfAnalystOpinions", 38},
         {"/api/quote/AAPL/summary", "/summary/financialData/recommendationKey", "buy"},
-        {"/api/quote/AAPL/summary", "/summary/financialData/ebitdaMargins", std::nullopt},
         {"/api/quote/AAPL/summary", "/summary/financialData/maxAge", std::nullopt},
         {"/api/quote/AAPL/summary", "/summary/assetProfile/sector", "Technology"},
-        {"/api/quote/AAPL/summary", "/summary/assetProfile/fullTimeEmployees", 164000},
+        {"/api/quote/AAPL/summary", "/summary/assetProfile/fullTimeEmployees", 147000},
         {"/api/quote/AAPL/summary", "/summary/assetProfile/companyOfficers", std::nullopt},
-        {"/api/quote/AAPL/summary", "/summary/summaryDetail/dividendYield", 0.0044},
-        {"/api/quote/AAPL/summary", "/summary/summaryDetail/fiveYearAvgDividendYield", 0.55},
-        {"/api/quote/AAPL/summary", "/summary/summaryDetail/exDividendDate", 1797000000},
+        {"/api/quote/AAPL/summary", "/summary/summaryDetail/dividendYield", 0.0064999997},
+        {"/api/quote/AAPL/summary", "/summary/summaryDetail/fiveYearAvgDividendYield", 1.39},
+        {"/api/quote/AAPL/summary", "/summary/summaryDetail/exDividendDate", 1612483200},
+        {"/api/quote/AAPL/summary", "/summary/summaryDetail/fromCurrency", std::nullopt},
         {"/api/quote/AAPL/summary", "/summary/defaultKeyStatistics", std::nullopt},
         {"/api/quote/AAPL/summary", "/summary/recommendationTrend/trend/0",
          json{{"period", "0m"},
@@ -100,14 +119,20 @@ TEST_F(LiveRoutesTest, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
               {"buy", 21},
               {"hold", 6},
               {"sell", 0},
-              {"strongSell", 1}}},
+              {"strongSell", 0}}},
         {"/api/search?q=apple", "/results/0",
          json{{"symbol", "AAPL"},
               {"shortname", "Apple Inc."},
               {"longname", "Apple Inc."},
               {"quoteType", "EQUITY"},
               {"exchange", "NMS"}}},
-        {"/api/search?q=apple", "/results/1", std::nullopt},
+        // An option has no long name: the member is left out rather than "".
+        {"/api/search?q=apple", "/results/2",
+         json{{"symbol", "AAPL210813C00147000"},
+              {"shortname", "AAPL Aug 2021 147.000 call"},
+              {"quoteType", "OPTION"},
+              {"exchange", "OPR"}}},
+        {"/api/search?q=apple", "/results/6", std::nullopt}, // the topic has no symbol
         {"/api/search?q=nothing", "/results", json::array()},
         {"/api/movers?type=day_gainers&count=5", "/items/0",
          json{{"symbol", "day0"},
@@ -115,6 +140,7 @@ TEST_F(LiveRoutesTest, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
               {"regularMarketPrice", 20.0},
               {"regularMarketChangePercent", 12.5},
               {"regularMarketVolume", 1000000.0}}},
+        {"/api/movers?type=day_gainers&count=5", "/items/3/shortName", std::nullopt},
         {"/api/movers?type=day_gainers&count=5", "/items/5", std::nullopt},
         {"/api/movers?type=day_losers&count=3", "/items/0/regularMarketChangePercent", -12.5},
         {"/api/movers?type=most_actives&count=3", "/items/2/symbol", "mos2"},
@@ -124,15 +150,25 @@ TEST_F(LiveRoutesTest, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
               {"title", "Apple beats estimates"},
               {"publisher", "Fixture Wire"},
               {"providerPublishTime", 1797433000},
-              {"link", s_upstream->page_url("wire-story")},
+              {"link", upstream.page_url("wire-story")},
               {"relatedTickers", {"AAPL"}}}},
         {"/api/news?q=AAPL&limit=3", "/items/1/providerPublishTime", 1797431000}, // from ms
         {"/api/news?q=AAPL&limit=3", "/items/2/uuid", "u-paywall"},
         {"/api/news?q=AAPL&limit=3", "/items/3", std::nullopt},
+        {"/api/news?q=AAPL&limit=20", "/items/5",
+         json{{"uuid", "e75104b4-1563-49fe-9085-b58b970574ab"},
+              {"title", "Samsung and Google take aim at the Apple Watch with the Galaxy Watch4 "
+                        "and Watch4 Classic"},
+              {"publisher", "Yahoo Finance"},
+              {"providerPublishTime", 1628690446},
+              {"link", "https://finance.yahoo.com/news/"
+                       "samsung-galaxy-watch4-watch4-classic-versus-apple-watch-140046960.html"},
+              {"relatedTickers", json::array()}}},
     };
+    auto client = service.client();
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.path) + " " + row.pointer);
-        const auto reply = get(row.path);
+        const auto reply = get_json(client, row.path);
         ASSERT_EQ(reply.status, 200) << reply.body.dump();
         const json::json_pointer pointer(row.pointer);
         if (!row.expected) {
@@ -144,9 +180,13 @@ TEST_F(LiveRoutesTest, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(BothNumberForms, LiveRoutesInForm,
+                         ::testing::Values(NumberForm::plain, NumberForm::raw_fmt));
+
 TEST_F(LiveRoutesTest, UnknownSymbolsAndArticlesAre404) {
     for (const char* path : {"/api/quote/UNKNOWN2", "/api/quote/UNKNOWN2/chart?range=5d",
-                             "/api/quote/UNKNOWN2/summary", "/api/news/article/never-listed"}) {
+                             "/api/quote/UNKNOWN2/summary", "/api/quote/DEAD",
+                             "/api/news/article/never-listed"}) {
         SCOPED_TRACE(path);
         const auto reply = get(path);
         EXPECT_EQ(reply.status, 404);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -123,10 +124,11 @@ TEST_F(LiveMarketTest, OnlySymbolsWithoutAFreshAnswerAreAskedFor) {
     EXPECT_FALSE(live->quote("UNKNOWN1"));
     EXPECT_EQ(upstream.requests(kQuotePath), 2);
 
-    // An open market's quote expires first; a closed one's is kept longer.
+    // An open market's quote expires first; a closed one's (both recorded ones) is kept longer.
+    quotes({"XLK"});
     advance(times.quote_open_ms);
-    quotes({"AAPL", "MSFT"});
-    EXPECT_EQ(asked_symbols(2), "AAPL");
+    quotes({"AAPL", "XLK", "MSFT"});
+    EXPECT_EQ(asked_symbols(3), "XLK");
 }
 
 TEST_F(LiveMarketTest, ABatchIsSplitOnlyAtTheProvidersLimit) {
@@ -147,7 +149,7 @@ TEST_F(LiveMarketTest, ARefusingUpstreamIsBackedOffAndTheLastGoodAnswerServed) {
     start();
     ASSERT_EQ(quotes({"AAPL"}).size(), 1u);
     upstream.fail(kQuotePath, 503);
-    advance(times.quote_open_ms); // expired, but recent enough to serve while refused
+    advance(times.quote_closed_ms); // expired, but recent enough to serve while refused
     const auto stale = quotes({"AAPL"});
     ASSERT_EQ(stale.size(), 1u);
     EXPECT_EQ(stale[0].regular_market_price, kApplePrice);
@@ -208,24 +210,176 @@ TEST_F(LiveMarketTest, Every429InARowDoublesThePause) {
     }
 }
 
-TEST_F(LiveMarketTest, ARefusedSessionIsRenewed) {
+TEST_F(LiveMarketTest, ARefusedSessionIsBackedOffThenRenewed) {
     start();
+    const std::int64_t pause = market::BackoffSettings{}.first_pause_ms;
     upstream.refuse_crumbs(1); // the first crumb request is refused, the second succeeds
+    EXPECT_THROW(quotes({"AAPL"}), MarketUnavailable);
+    EXPECT_THROW(live->summary("AAPL"), MarketUnavailable); // backed off: no second try
+    EXPECT_EQ(upstream.requests("/v1/test/getcrumb"), 1);
+    advance(pause);
     ASSERT_EQ(quotes({"AAPL"}).size(), 1u);
     EXPECT_EQ(upstream.requests("/v1/test/getcrumb"), 2);
     ASSERT_TRUE(live->summary("AAPL")); // the session is shared by every call that needs it
     EXPECT_EQ(upstream.requests("/v1/test/getcrumb"), 2);
 
     upstream.rotate_crumb(); // the provider stops accepting the crumb: one renewal, one retry
-    advance(times.quote_open_ms);
+    advance(times.quote_closed_ms);
     ASSERT_EQ(quotes({"AAPL"}).size(), 1u);
     EXPECT_EQ(upstream.requests("/v1/test/getcrumb"), 3);
     EXPECT_EQ(upstream.requests(kQuotePath), 3);
 
     upstream.refuse_crumbs(100); // refused for good: a clean failure
     upstream.rotate_crumb();
-    advance(times.quote_open_ms + times.stale_limit_ms);
+    advance(times.quote_closed_ms + times.stale_limit_ms);
     EXPECT_THROW(quotes({"AAPL"}), MarketUnavailable);
+}
+
+TEST_F(LiveMarketTest, SessionRefusalsAreBackedOffAndFailFast) {
+    struct Case {
+        const char* name;
+        std::function<void(FixtureUpstream&)> refuse;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"crumb of text", [](auto& u) { u.crumb_body("Too Many Requests"); }, "Too Many Requests"},
+        {"empty crumb", [](auto& u) { u.crumb_body(""); }, "an empty crumb"},
+        {"consent redirect", [](auto& u) { u.ask_for_consent(); },
+         "the provider asks for consent; live data is unavailable from this network"},
+        {"401 Invalid Crumb for good", [](auto& u) { u.refuse_sessions(false); }, "Invalid Crumb"},
+        {"200 Invalid Crumb for good", [](auto& u) { u.refuse_sessions(true); }, "Invalid Crumb"},
+    };
+    auto upstream_calls = [&] {
+        return upstream.requests("/consent/") + upstream.requests("/v1/test/getcrumb") +
+               upstream.requests(kQuotePath);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        upstream.behave();
+        start();
+        c.refuse(upstream);
+        const int before = upstream_calls();
+        try {
+            quotes({"AAPL"});
+            FAIL() << "no failure";
+        } catch (const MarketUnavailable& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.reason), std::string::npos)
+                << failure.what();
+        }
+        EXPECT_LE(upstream_calls() - before, 4);
+        const int after_first = upstream_calls();
+        EXPECT_THROW(quotes({"MSFT"}), MarketUnavailable);
+        EXPECT_THROW(live->summary("AAPL"), MarketUnavailable);
+        EXPECT_EQ(upstream_calls(), after_first); // backed off: nothing more is asked
+        const auto status = live->status();
+        EXPECT_TRUE(status.backing_off);
+        EXPECT_NE(status.reason.find(c.reason), std::string::npos) << status.reason;
+        // Reads without a session are not held up.
+        EXPECT_TRUE(live->chart("AAPL", market::ChartRange::day5));
+
+        upstream.behave();
+        advance(market::BackoffSettings{}.first_pause_ms);
+        EXPECT_EQ(quotes({"AAPL"}).size(), 1u);
+        EXPECT_FALSE(live->status().backing_off);
+    }
+}
+
+TEST_F(LiveMarketTest, InvalidCrumbInsideA200RenewsTheSessionOnce) {
+    start();
+    ASSERT_TRUE(live->summary("AAPL"));
+    upstream.rotate_crumb();
+    upstream.refuse_in_200();
+    advance(times.summary_ms);
+    ASSERT_TRUE(live->summary("AAPL"));
+    EXPECT_EQ(upstream.requests("/v1/test/getcrumb"), 2);
+    EXPECT_EQ(upstream.requests("/v10/finance/quoteSummary/AAPL"), 3);
+}
+
+TEST_F(LiveMarketTest, ASilentCookieHostFailsEveryWaiterWithinTheSessionDeadline) {
+    start([&](market::LiveSettings& settings) {
+        settings.upstream_bases["yahoo-cookie"] = upstream.silent_base();
+        settings.http.total_timeout_ms = 15000;
+    });
+    using Steady = std::chrono::steady_clock;
+    const auto began = Steady::now();
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> callers;
+    for (const char* symbol : {"AAPL", "MSFT", "XLK"})
+        callers.emplace_back([&, symbol] {
+            try {
+                live->quote(symbol);
+            } catch (const MarketUnavailable&) {
+                ++failed;
+            }
+        });
+    for (auto& caller : callers)
+        caller.join();
+    EXPECT_EQ(failed, 3);
+    EXPECT_LT(Steady::now() - began, std::chrono::seconds(6));
+
+    const auto later = Steady::now(); // backed off: answered at once
+    EXPECT_THROW(live->quote("XLF"), MarketUnavailable);
+    EXPECT_LT(Steady::now() - later, std::chrono::milliseconds(500));
+}
+
+TEST_F(LiveMarketTest, ANonBrowserUserAgentIsRefusedASession) {
+    start([](market::LiveSettings& settings) { settings.session.user_agent = "curl/8.0"; });
+    try {
+        quotes({"AAPL"});
+        FAIL() << "no failure";
+    } catch (const MarketUnavailable& failure) {
+        EXPECT_NE(std::string(failure.what()).find("Too Many Requests"), std::string::npos);
+    }
+}
+
+TEST_F(LiveMarketTest, ErrorsReportedInsideAnAnswerFailAndAreNotCached) {
+    struct Case {
+        const char* prefix;
+        const char* body;
+        std::function<void(market::MarketSource&)> read;
+    };
+    const char* finance_error =
+        R"({"finance":{"result":null,"error":{"code":"Not Found","description":"No route"}}})";
+    const std::vector<Case> cases{
+        {"/v1/finance/search", finance_error, [](auto& m) { m.search("apple"); }},
+        {"/v1/finance/search", finance_error, [](auto& m) { m.news("AAPL", 5); }},
+        {"/v1/finance/screener", finance_error,
+         [](auto& m) { m.movers(market::MoverType::day_gainers, 5); }},
+        {kQuotePath,
+         R"({"quoteResponse":{"result":[],"error":{"code":"Bad Request","description":"No route"}}})",
+         [](auto& m) { m.quote("AAPL"); }},
+        {"/v8/finance/chart", finance_error,
+         [](auto& m) { m.chart("AAPL", market::ChartRange::day5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        upstream.behave();
+        start();
+        upstream.replace_body(c.prefix, c.body);
+        try {
+            c.read(*live);
+            FAIL() << "no failure";
+        } catch (const MarketUnavailable& failure) {
+            EXPECT_NE(std::string(failure.what()).find("No route"), std::string::npos)
+                << failure.what();
+        }
+        upstream.behave();
+        EXPECT_NO_THROW(c.read(*live)); // asked again, not answered from the cache
+    }
+}
+
+TEST_F(LiveMarketTest, AServerErrorConcernsOnlyItsOwnRequest) {
+    start();
+    upstream.fail("/v8/finance/chart", 500);
+    EXPECT_THROW(live->chart("AAPL", market::ChartRange::day5), MarketUnavailable);
+    EXPECT_FALSE(live->status().backing_off);
+    EXPECT_EQ(quotes({"AAPL"}).size(), 1u);
+    upstream.fail(kQuotePath, 503);
+    advance(times.quote_closed_ms + times.stale_limit_ms);
+    EXPECT_THROW(quotes({"AAPL"}), MarketUnavailable);
+    const auto status = live->status();
+    EXPECT_TRUE(status.backing_off);
+    EXPECT_NE(status.reason.find("slow down"), std::string::npos);
 }
 
 TEST_F(LiveMarketTest, HostileAnswersFailCleanly) {

@@ -71,7 +71,7 @@ Result<std::filesystem::path> default_data_dir(const Environment& environment) {
 std::string usage_text() {
     return "Usage: orvane-service [--listen HOST:PORT] [--data-dir DIR] [--market demo|live] "
            "[--downloads DIR] [--max-connections N]\n"
-           "                      [--upstream-base NAME=URL]\n"
+           "                      [--upstream-base NAME=URL] [--upstream-user-agent TEXT]\n"
            "\n"
            "The market-data and account service of Orvane.\n"
            "\n"
@@ -82,6 +82,8 @@ std::string usage_text() {
            "  --market NAME       market data source: demo, an offline simulation (default demo),\n"
            "                      or live, quotes from the internet\n"
            "  --upstream-base NAME=URL  address of a live upstream (yahoo, yahoo-cookie)\n"
+           "  --upstream-user-agent TEXT  user agent of the live session calls (default: a "
+           "browser's)\n"
            "  --downloads DIR     folder whose files are served under /downloads/\n"
            "  --max-connections N open connections at most; more are closed at once "
            "(default 10000)\n"
@@ -107,7 +109,7 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
             return CommandLine{Command::version, {}};
         if (flag != "--listen" && flag != "--data-dir" && flag != "--market" &&
             flag != "--downloads" && flag != "--max-connections" &&
-            flag != "--upstream-base")
+            flag != "--upstream-base" && flag != "--upstream-user-agent")
             return invalid_input("unknown option '" + std::string(args[i]) + "'");
         if (!inline_value && i + 1 >= args.size())
             return invalid_input(std::string(flag) + " needs a value");
@@ -129,6 +131,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
         } else if (flag == "--upstream-base") {
             if (auto parsed = parse_upstream_base(value, line.options); !parsed)
                 return parsed.error();
+        } else if (flag == "--upstream-user-agent") {
+            line.options.upstream_user_agent = value;
         } else if (flag == "--max-connections") {
             if (auto parsed = parse_max_connections(value, line.options); !parsed)
                 return parsed.error();

@@ -22,6 +22,8 @@ struct Options {
     std::string market = "demo";
     // --upstream-base NAME=URL of the live market, by name.
     std::map<std::string, std::string> upstream_bases;
+    // --upstream-user-agent of the live market's session calls; empty: its browser-like one.
+    std::string upstream_user_agent;
     std::optional<std::filesystem::path> downloads;
     std::size_t max_connections = 10000;
 };

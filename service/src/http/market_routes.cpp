@@ -1,6 +1,7 @@
 #include "http/market_routes.h"
 
 #include "http/reply.h"
+#include "market/json_text.h"
 #include "market/market_json.h"
 #include "market/market_unavailable.h"
 #include "market/symbol_rules.h"
@@ -62,6 +63,12 @@ std::optional<std::string> path_symbol(const httplib::Request& req, httplib::Res
         return std::nullopt;
     }
     return symbol;
+}
+
+// Market answers keep every number as the source gave it (see json_text.h).
+void reply_market_json(httplib::Response& res, const nlohmann::json& body) {
+    res.status = 200;
+    res.set_content(market::json_text(body), "application/json");
 }
 
 void reply_unknown_symbol(httplib::Response& res, const std::string& symbol) {
@@ -148,7 +155,7 @@ void get_chart(market::MarketSource& source, const httplib::Request& req, httpli
     const auto points = source.chart(*symbol, *range);
     if (!points)
         return reply_unknown_symbol(res, *symbol);
-    reply_json(res, 200, nlohmann::json{{"points", *points}});
+    reply_market_json(res, nlohmann::json{{"points", *points}});
 }
 
 void get_summary(market::MarketSource& source, const httplib::Request& req,
@@ -159,14 +166,14 @@ void get_summary(market::MarketSource& source, const httplib::Request& req,
     const auto summary = source.summary(*symbol);
     if (!summary)
         return reply_unknown_symbol(res, *symbol);
-    reply_json(res, 200, nlohmann::json{{"summary", *summary}});
+    reply_market_json(res, nlohmann::json{{"summary", *summary}});
 }
 
 void get_search(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
     const auto text = param_or(req, "q", "");
     if (text.size() > kMaxSearchLength)
-        return reply_json(res, 200, nlohmann::json{{"results", nlohmann::json::array()}});
-    reply_json(res, 200, nlohmann::json{{"results", source.search(text)}});
+        return reply_market_json(res, nlohmann::json{{"results", nlohmann::json::array()}});
+    reply_market_json(res, nlohmann::json{{"results", source.search(text)}});
 }
 
 void get_movers(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
@@ -176,7 +183,7 @@ void get_movers(market::MarketSource& source, const httplib::Request& req, httpl
     const auto count = parse_bounded_int(param_or(req, "count", "10"), 1, kMaxMoverCount);
     if (!count)
         return reply_error(res, 400, "Invalid count");
-    reply_json(res, 200, nlohmann::json{{"items", source.movers(*type, *count)}});
+    reply_market_json(res, nlohmann::json{{"items", source.movers(*type, *count)}});
 }
 
 void get_news(market::MarketSource& source, const httplib::Request& req, httplib::Response& res) {
@@ -186,7 +193,7 @@ void get_news(market::MarketSource& source, const httplib::Request& req, httplib
     const auto limit = parse_bounded_int(param_or(req, "limit", "20"), 1, kMaxNewsLimit);
     if (!limit)
         return reply_error(res, 400, "Invalid limit");
-    reply_json(res, 200, nlohmann::json{{"items", source.news(query, *limit)}});
+    reply_market_json(res, nlohmann::json{{"items", source.news(query, *limit)}});
 }
 
 void get_article(market::MarketSource& source, const httplib::Request& req,
@@ -194,7 +201,16 @@ void get_article(market::MarketSource& source, const httplib::Request& req,
     const auto article = source.article(std::string(req.matches[1]));
     if (!article)
         return reply_error(res, 404, "Article not found");
-    reply_json(res, 200, *article);
+    reply_market_json(res, *article);
+}
+
+void get_status(market::MarketSource& source, const httplib::Request&, httplib::Response& res) {
+    const auto status = source.status();
+    nlohmann::json body{{"market", status.market},
+                        {"state", status.backing_off ? "backing-off" : "ok"}};
+    if (status.backing_off)
+        body["reason"] = status.reason;
+    reply_market_json(res, body);
 }
 
 // A market whose upstream cannot answer makes the request fail with its reason.
@@ -228,6 +244,7 @@ void register_market_routes(Router& server, market::MarketSource& source) {
     server.Get("/api/movers", route(get_movers));
     server.Get("/api/news", route(get_news));
     server.Get(R"(/api/news/article/([^/]+))", route(get_article));
+    server.Get("/api/status", route(get_status));
 }
 
 } // namespace orvane::service

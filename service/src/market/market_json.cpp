@@ -1,8 +1,9 @@
 #include "market/market_json.h"
 
+#include "market/json_text.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -26,13 +27,7 @@ class ObjectWriter {
     }
     void number(std::string_view name, double value) {
         key(name);
-        if (!std::isfinite(value)) {
-            m_out += "null";
-            return;
-        }
-        std::array<char, 32> buffer{};
-        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-        m_out.append(buffer.data(), result.ptr);
+        append_json_number(m_out, value);
     }
     void number(std::string_view name, const std::optional<double>& value) {
         if (value)
@@ -122,31 +117,45 @@ std::string quotes_json_text(const std::vector<Quote>& quotes) {
     return out;
 }
 
+namespace {
+
+// Texts the source had none for are left out rather than written as "".
+void put_text(nlohmann::json& out, const char* name, const std::string& value) {
+    if (!value.empty())
+        out[name] = value;
+}
+
+} // namespace
+
 void to_json(nlohmann::json& out, const ChartPoint& point) {
     out = nlohmann::json{{"t", point.t}, {"c", point.c}};
+    if (point.v)
+        out["v"] = *point.v;
 }
 
 void to_json(nlohmann::json& out, const SearchResult& result) {
-    out = nlohmann::json{{"symbol", result.symbol},
-                         {"shortname", result.shortname},
-                         {"longname", result.longname},
-                         {"quoteType", result.quote_type},
-                         {"exchange", result.exchange}};
+    out = nlohmann::json{{"symbol", result.symbol}};
+    put_text(out, "shortname", result.shortname);
+    put_text(out, "longname", result.longname);
+    put_text(out, "quoteType", result.quote_type);
+    put_text(out, "exchange", result.exchange);
 }
 
 void to_json(nlohmann::json& out, const Mover& mover) {
-    out = nlohmann::json{{"symbol", mover.symbol},
-                         {"shortName", mover.short_name},
-                         {"regularMarketPrice", mover.regular_market_price},
-                         {"regularMarketChangePercent", mover.regular_market_change_percent},
-                         {"regularMarketVolume", mover.regular_market_volume}};
+    out = nlohmann::json{{"symbol", mover.symbol}};
+    put_text(out, "shortName", mover.short_name);
+    out["regularMarketPrice"] = mover.regular_market_price;
+    out["regularMarketChangePercent"] = mover.regular_market_change_percent;
+    out["regularMarketVolume"] = mover.regular_market_volume;
 }
 
 void to_json(nlohmann::json& out, const NewsItem& item) {
-    out = nlohmann::json{
-        {"uuid", item.uuid},           {"title", item.title},
-        {"publisher", item.publisher}, {"providerPublishTime", item.provider_publish_time},
-        {"link", item.link},           {"relatedTickers", item.related_tickers}};
+    out = nlohmann::json{{"uuid", item.uuid}};
+    put_text(out, "title", item.title);
+    put_text(out, "publisher", item.publisher);
+    out["providerPublishTime"] = item.provider_publish_time;
+    put_text(out, "link", item.link);
+    out["relatedTickers"] = item.related_tickers;
 }
 
 void to_json(nlohmann::json& out, const ArticleContent& content) {

@@ -17,6 +17,13 @@
 
 namespace orvane::service::market {
 
+// Whether the source's data is live right now.
+struct MarketStatus {
+    std::string market;       // "demo" or "live"
+    bool backing_off = false; // reads fail or serve older answers until the pause ends
+    std::string reason;       // why, while backing off
+};
+
 class MarketSource {
   public:
     virtual ~MarketSource() = default;
@@ -39,6 +46,7 @@ class MarketSource {
     virtual std::vector<NewsItem> news(std::string_view query, int limit) const = 0;
     // nullopt when the uuid is unknown.
     virtual std::optional<ArticleResponse> article(std::string_view uuid) const = 0;
+    virtual MarketStatus status() const = 0;
 };
 
 // Seconds since 1970-01-01 UTC; injectable so that tests can stand still in time.

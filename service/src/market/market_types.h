@@ -37,6 +37,7 @@ struct Quote {
 struct ChartPoint {
     std::int64_t t = 0; // seconds since 1970-01-01 UTC
     double c = 0;
+    std::optional<double> v; // volume traded in the sample, where the source has one
 };
 
 enum class ChartRange { day1, day5, month1, month6, year1, year5, max };

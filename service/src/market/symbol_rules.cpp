@@ -15,4 +15,12 @@ bool is_symbol_shaped(std::string_view text) {
     return true;
 }
 
+std::string ascii_upper(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
+}
+
 } // namespace orvane::service::market

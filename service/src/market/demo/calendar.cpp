@@ -79,6 +79,8 @@ int utc_offset_seconds(Zone zone, int day) {
         return (us_daylight_saving(day) ? -4 : -5) * kHour;
     case Zone::london:
         return uk_summer_time(day) ? kHour : 0;
+    case Zone::frankfurt: // the EU changes its clocks on the same days as the UK
+        return uk_summer_time(day) ? 2 * kHour : kHour;
     case Zone::tokyo:
         return 9 * kHour;
     case Zone::hong_kong:

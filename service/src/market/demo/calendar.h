@@ -20,7 +20,7 @@ unsigned weekday(int day);
 // "YYYY-MM-DD"; nullopt for anything else.
 std::optional<int> parse_iso_day(std::string_view text);
 
-enum class Zone { utc, new_york, london, tokyo, hong_kong };
+enum class Zone { utc, new_york, london, frankfurt, tokyo, hong_kong };
 
 // Seconds to add to UTC for the local time of that zone on that civil day.
 int utc_offset_seconds(Zone zone, int day);

@@ -3,6 +3,7 @@
 #include "market/demo/calendar.h"
 #include "market/demo/price_rounding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane::service::market {
@@ -13,20 +14,33 @@ constexpr int kDaysInYear = 365;
 constexpr int kDaysIn5Years = 1826;
 
 // Appends a point unless its time does not advance (sessions that close as the next opens).
-void append(std::vector<ChartPoint>& points, std::int64_t t, double close) {
+// Instruments without a meaningful volume (currencies, most indices) get points without one.
+void append(std::vector<ChartPoint>& points, const Instrument& instrument, std::int64_t t,
+            double close, double volume) {
     if (!points.empty() && points.back().t >= t)
         return;
-    points.push_back({t, close});
+    points.push_back({t, close, std::nullopt});
+    if (instrument.average_volume > 0)
+        points.back().v = std::round(volume);
 }
 
 // Samples of one session every `step` minutes up to the minute shown at t, plus its close.
-void sample_session(std::vector<ChartPoint>& points, const IntradayPath& path, int step,
-                    std::int64_t t) {
+// Each point carries the session's volume spread evenly over the minutes since the last one.
+void sample_session(std::vector<ChartPoint>& points, const Instrument& instrument,
+                    const IntradayPath& path, int step, std::int64_t t) {
     const Session& s = path.session;
     const int last = t < s.close ? static_cast<int>((t - s.open) / 60) : s.minutes();
+    const double per_minute = path.volume / std::max(1, s.minutes());
+    int previous = 0;
+    auto sample = [&](int minute) {
+        append(points, instrument, s.open + minute * std::int64_t{60},
+               path.price[static_cast<std::size_t>(minute)],
+               per_minute * std::max(1, minute - previous));
+        previous = minute;
+    };
     for (int minute = 0; minute <= last; minute += step)
-        append(points, s.open + minute * std::int64_t{60}, path.price[static_cast<std::size_t>(minute)]);
-    append(points, s.open + last * std::int64_t{60}, path.price[static_cast<std::size_t>(last)]);
+        sample(minute);
+    sample(last);
 }
 
 std::vector<ChartPoint> intraday_chart(const PriceModel& model, const Instrument& instrument,
@@ -40,7 +54,7 @@ std::vector<ChartPoint> intraday_chart(const PriceModel& model, const Instrument
     }
     std::vector<ChartPoint> points;
     for (auto it = sessions.rbegin(); it != sessions.rend(); ++it)
-        sample_session(points, *model.intraday(instrument, *it), step, t);
+        sample_session(points, instrument, *model.intraday(instrument, *it), step, t);
     return points;
 }
 
@@ -61,15 +75,17 @@ int group_of(int day, Grouping grouping) {
     return day;
 }
 
-// One point per group at the open of its first session, with the group's last close; the
-// running session counts with the price of the moment.
+// One point per group at the open of its first session, with the group's last close and
+// its total volume; the running session counts with the price and volume of the moment.
 std::vector<ChartPoint> daily_chart(const PriceModel& model, const Instrument& instrument,
                                     int days_back, Grouping grouping, std::int64_t t) {
     const PriceSnapshot now = model.at(instrument, t);
     const int last_day = now.context->path->session.day;
     auto bars = model.daily_bars(instrument, last_day - days_back, last_day);
-    if (!bars.empty())
+    if (!bars.empty()) {
         bars.back().close = now.price;
+        bars.back().volume = now.volume;
+    }
 
     std::vector<ChartPoint> points;
     int current_group = 0;
@@ -77,9 +93,12 @@ std::vector<ChartPoint> daily_chart(const PriceModel& model, const Instrument& i
         const int group = group_of(bar.day, grouping);
         if (points.empty() || group != current_group) {
             current_group = group;
-            append(points, session_on(instrument.hours, bar.day)->open, bar.close);
+            append(points, instrument, session_on(instrument.hours, bar.day)->open, bar.close,
+                   bar.volume);
         } else {
             points.back().c = bar.close;
+            if (points.back().v)
+                *points.back().v += bar.volume;
         }
     }
     return points;

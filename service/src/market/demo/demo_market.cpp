@@ -2,6 +2,7 @@
 // newswire written from them, read at the moment the clock gives.
 #include "market/demo/calendar.h"
 #include "market/demo/chart_builder.h"
+#include "market/demo/inverse_pair.h"
 #include "market/market_source.h"
 #include "market/demo/news_desk.h"
 #include "market/demo/price_model.h"
@@ -24,7 +25,7 @@ class DemoMarket final : public MarketSource {
         const Instrument* instrument = m_table.find(symbol);
         if (!instrument)
             return std::nullopt;
-        return build_quote(m_model, *instrument, m_clock(), symbol);
+        return quote_of(*instrument, m_clock(), symbol);
     }
 
     std::vector<Quote> quotes(std::span<const std::string> symbols) const override {
@@ -33,7 +34,7 @@ class DemoMarket final : public MarketSource {
         out.reserve(symbols.size());
         for (const auto& symbol : symbols)
             if (const Instrument* instrument = m_table.find(symbol))
-                out.push_back(build_quote(m_model, *instrument, now, symbol));
+                out.push_back(quote_of(*instrument, now, symbol));
         return out;
     }
 
@@ -45,6 +46,8 @@ class DemoMarket final : public MarketSource {
         const Instrument* instrument = m_table.find(symbol);
         if (!instrument)
             return std::nullopt;
+        if (const Instrument* base = inverted(*instrument))
+            return inverse_chart(build_chart(m_model, *base, range, m_clock()), *instrument);
         return build_chart(m_model, *instrument, range, m_clock());
     }
 
@@ -71,7 +74,20 @@ class DemoMarket final : public MarketSource {
         return m_news.article(uuid, m_clock());
     }
 
+    MarketStatus status() const override { return {"demo", false, {}}; }
+
   private:
+    // The pair an inverse pair is the reciprocal of; nullptr for every other instrument.
+    const Instrument* inverted(const Instrument& instrument) const {
+        return instrument.inverse_of.empty() ? nullptr : m_table.find(instrument.inverse_of);
+    }
+
+    Quote quote_of(const Instrument& instrument, std::int64_t t, std::string_view symbol) const {
+        if (const Instrument* base = inverted(instrument))
+            return inverse_quote(build_quote(m_model, *base, t, symbol), instrument);
+        return build_quote(m_model, instrument, t, symbol);
+    }
+
     const InstrumentTable& m_table;
     Clock m_clock;
     PriceModel m_model;

@@ -3,6 +3,7 @@
 #include "market/demo/calendar.h"
 #include "market/demo/reference/instruments_json.h"
 #include "market/demo/seeded_random.h"
+#include "market/symbol_rules.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,8 @@ Hours parse_hours(const std::string& text) {
         return Hours::crypto;
     if (text == "london")
         return Hours::london;
+    if (text == "xetra")
+        return Hours::xetra;
     if (text == "tokyo")
         return Hours::tokyo;
     if (text == "hong_kong")
@@ -72,6 +75,7 @@ Instrument parse_instrument(const nlohmann::json& entry) {
     out.listed_day = parse_day(entry, "listed");
     out.average_volume = entry.value("avgVolume", 0.0);
     out.description = entry.value("description", "");
+    out.inverse_of = entry.value("inverseOf", "");
     out.shares_outstanding = entry.value("shares", 0.0);
     out.sector = entry.value("sector", "");
     out.industry = entry.value("industry", "");
@@ -106,14 +110,6 @@ Instrument parse_instrument(const nlohmann::json& entry) {
 
 } // namespace
 
-std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return out;
-}
-
 InstrumentTable::InstrumentTable(std::string_view reference_json) {
     const auto root = nlohmann::json::parse(reference_json);
     const auto anchor = parse_iso_day(root.at("anchorDate").get<std::string>());
@@ -127,6 +123,14 @@ InstrumentTable::InstrumentTable(std::string_view reference_json) {
         if (!fresh)
             throw std::runtime_error("duplicate symbol: " + instrument.symbol);
         m_instruments.push_back(std::move(instrument));
+    }
+    for (const auto& instrument : m_instruments) {
+        if (instrument.inverse_of.empty())
+            continue;
+        const Instrument* base = find(instrument.inverse_of);
+        if (!base || !base->inverse_of.empty() || instrument.quote_type != "CURRENCY")
+            throw std::runtime_error("inverseOf must name a plain currency pair: " +
+                                     instrument.symbol);
     }
 }
 

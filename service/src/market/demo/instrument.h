@@ -10,7 +10,7 @@
 namespace orvane::service::market {
 
 // When an instrument trades; see trading_hours.h.
-enum class Hours { us_equity, futures, fx, crypto, london, tokyo, hong_kong };
+enum class Hours { us_equity, futures, fx, crypto, london, xetra, tokyo, hong_kong };
 
 struct Instrument {
     std::string symbol;
@@ -27,6 +27,9 @@ struct Instrument {
     int listed_day = 0;        // days since 1970-01-01 of the first session
     double average_volume = 0; // shares a day; 0 where volume means nothing (currencies)
     std::string description;
+    // A currency pair quoted as the reciprocal of another (USDEUR=X of EURUSD=X), so that
+    // converting there and back gives the amount one started with.
+    std::string inverse_of;
 
     // Companies and funds; zero or empty where they do not apply.
     double shares_outstanding = 0;
@@ -75,7 +78,5 @@ class InstrumentTable {
 
 // The table built from the reference file bundled into the binary.
 const InstrumentTable& reference_instruments();
-
-std::string ascii_upper(std::string_view text);
 
 } // namespace orvane::service::market

@@ -4,6 +4,7 @@
 #include "market/demo/price_rounding.h"
 #include "market/demo/quote_builder.h"
 #include "market/demo/seeded_random.h"
+#include "market/symbol_rules.h"
 
 #include <array>
 #include <cmath>

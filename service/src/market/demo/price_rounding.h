@@ -11,11 +11,12 @@ inline double round_to(double value, double scale) {
     return std::round(value * scale) / scale;
 }
 
-// Prices keep the decimals a quote screen shows: four for currency pairs, three for yields,
-// more for cheap contracts and coins, two otherwise.
+// Prices keep the decimals a quote screen shows: four for currency pairs (six for a pair worth
+// less than a tenth, such as JPYUSD=X), three for yields, more for cheap contracts and coins,
+// two otherwise.
 inline double price_scale(const Instrument& instrument, double price) {
     if (instrument.quote_type == "CURRENCY")
-        return 1e4;
+        return price < 0.1 ? 1e6 : 1e4;
     if (instrument.is_yield())
         return 1e3;
     if (price < 1)

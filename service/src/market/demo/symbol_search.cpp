@@ -1,4 +1,5 @@
 #include "market/demo/symbol_search.h"
+#include "market/symbol_rules.h"
 
 #include <algorithm>
 #include <cctype>

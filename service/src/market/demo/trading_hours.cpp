@@ -29,6 +29,8 @@ LocalHours local_hours(Hours hours) {
         return {Zone::utc, 0, 24 * 60};
     case Hours::london:
         return {Zone::london, 8 * 60, 16 * 60 + 30};
+    case Hours::xetra:
+        return {Zone::frankfurt, 9 * 60, 17 * 60 + 30};
     case Hours::tokyo:
         return {Zone::tokyo, 9 * 60, 15 * 60 + 30};
     case Hours::hong_kong:

@@ -2,7 +2,7 @@
 // Trading sessions of each kind of market: US equities 9:30-16:00 New York time on weekdays,
 // futures from 18:00 the evening before to 17:00 New York time, currencies around the clock
 // from Sunday 17:00 to Friday 17:00 New York time, crypto every UTC day, and the London,
-// Tokyo and Hong Kong exchanges on their local hours. Holidays are not modelled.
+// Frankfurt (XETRA), Tokyo and Hong Kong exchanges on their local hours. Holidays are not modelled.
 #include "market/demo/instrument.h"
 
 #include <cstdint>

@@ -7,12 +7,14 @@
 #include "market/market_unavailable.h"
 #include "market/response_cache.h"
 #include "market/single_flight.h"
+#include "market/symbol_rules.h"
 #include "market/live/upstream_failure.h"
 #include "market/live/yahoo_provider.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <span>
 #include <chrono>
 #include <unordered_map>
 
@@ -24,13 +26,6 @@ using nlohmann::json;
 constexpr std::int64_t kQuotesVersionPeriodMs = 1000;
 constexpr std::int64_t kNewsItemMemoryMs = 24 * 3'600'000; // articles of listed news stay readable
 const std::string kBackedOff = "the provider asked to slow down; try again in a moment";
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-    return out;
-}
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -81,7 +76,8 @@ class LiveMarket final : public MarketSource {
           m_provider(make_yahoo_provider(
               m_http,
               YahooBases{base_or(m_settings.upstream_bases, "yahoo", YahooBases{}.api),
-                         base_or(m_settings.upstream_bases, "yahoo-cookie", YahooBases{}.cookie)})),
+                         base_or(m_settings.upstream_bases, "yahoo-cookie", YahooBases{}.cookie)},
+              m_settings.session, [this] { return now_ms(); })),
           m_cache(m_settings.cache_bytes), m_backoff(m_settings.backoff) {
         if (!m_settings.clock_ms)
             m_settings.clock_ms = system_ms;
@@ -101,7 +97,7 @@ class LiveMarket final : public MarketSource {
         std::unordered_map<std::string, std::optional<ResponseCache::Hit>> expired;
         std::vector<std::string> missing;
         for (const auto& symbol : symbols) {
-            const std::string key = upper(symbol);
+            const std::string key = ascii_upper(symbol);
             if (known.contains(key) || expired.contains(key))
                 continue;
             auto hit = m_cache.find(quote_key(key), now);
@@ -118,7 +114,7 @@ class LiveMarket final : public MarketSource {
         std::vector<Quote> out;
         out.reserve(symbols.size());
         for (const auto& symbol : symbols) {
-            const auto found = known.find(upper(symbol));
+            const auto found = known.find(ascii_upper(symbol));
             if (found == known.end() || !found->second || !*found->second)
                 continue;
             out.push_back(**found->second);
@@ -137,14 +133,14 @@ class LiveMarket final : public MarketSource {
     std::optional<std::vector<ChartPoint>> chart(std::string_view symbol,
                                                  ChartRange range) const override {
         using Points = std::optional<std::vector<ChartPoint>>;
-        const std::string key = "chart:" + upper(symbol) + ':' + std::to_string(int(range));
+        const std::string key = "chart:" + ascii_upper(symbol) + ':' + std::to_string(int(range));
         const auto& times = m_settings.times;
         const std::int64_t fresh_for = range == ChartRange::day1 || range == ChartRange::day5
                                            ? times.chart_intraday_ms
                                        : range == ChartRange::month1 ? times.chart_month_ms
                                                                      : times.chart_daily_ms;
         return *cached<Points>(
-            key, [&] { return m_provider->chart(upper(symbol), range); },
+            key, [&] { return m_provider->chart(ascii_upper(symbol), range); },
             [&](const Points&) { return fresh_for; },
             [](const Points& points) {
                 return sizeof(Points) + (points ? points->size() * sizeof(ChartPoint) : 0);
@@ -154,7 +150,7 @@ class LiveMarket final : public MarketSource {
     std::optional<json> summary(std::string_view symbol) const override {
         using Summary = std::optional<json>;
         return *cached<Summary>(
-            "summary:" + upper(symbol), [&] { return m_provider->summary(upper(symbol)); },
+            "summary:" + ascii_upper(symbol), [&] { return m_provider->summary(ascii_upper(symbol)); },
             [&](const Summary&) { return m_settings.times.summary_ms; },
             [](const Summary& summary) {
                 return summary ? summary->dump().size() * 3 : sizeof(Summary);
@@ -222,6 +218,15 @@ class LiveMarket final : public MarketSource {
             });
         }
         return ArticleResponse{*item, *content};
+    }
+
+    MarketStatus status() const override {
+        const std::int64_t now = now_ms();
+        if (m_backoff.paused(now))
+            return {"live", true, kBackedOff};
+        if (auto why = m_provider->session_paused(now))
+            return {"live", true, *why};
+        return {"live", false, {}};
     }
 
   private:
@@ -292,92 +297,128 @@ class LiveMarket final : public MarketSource {
         }
     }
 
+    using Tickets = std::vector<std::pair<std::string, SingleFlight::Ticket>>;
+    using Expired = std::unordered_map<std::string, std::optional<ResponseCache::Hit>>;
+    using Known = std::unordered_map<std::string, QuoteValue>;
+
+    // The symbols a request could not get, and why.
+    struct Shortfall {
+        std::vector<std::string> symbols;
+        std::string reason = kBackedOff;
+    };
+
     // Quotes for symbols that have no fresh answer: each symbol that nobody is fetching yet is
-    // asked for in one upstream call (split at the provider's limit); symbols already being
-    // fetched by another request wait for that request.
-    void fetch_quotes(const std::vector<std::string>& missing,
-                      std::unordered_map<std::string, std::optional<ResponseCache::Hit>>& expired,
-                      std::unordered_map<std::string, QuoteValue>& known, std::int64_t now) const {
-        std::vector<std::string> failed;
-        std::string failure_text = kBackedOff;
+    // asked for by this request, the others are awaited from the requests that fetch them;
+    // whatever fails is served from an older answer while one is recent enough.
+    void fetch_quotes(const std::vector<std::string>& missing, Expired& expired, Known& known,
+                      std::int64_t now) const {
+        Shortfall shortfall;
         if (m_backoff.paused(now)) {
-            failed = missing;
+            shortfall.symbols = missing;
         } else {
-            std::vector<std::pair<std::string, SingleFlight::Ticket>> leading;
-            std::vector<std::pair<std::string, SingleFlight::Ticket>> waiting;
-            std::vector<std::string> keys;
-            for (const auto& key : missing)
-                keys.push_back(quote_key(key));
-            auto tickets = m_flights.join_all(keys);
-            for (std::size_t k = 0; k < missing.size(); ++k) {
-                const std::string& key = missing[k];
-                auto& ticket = tickets[k];
-                if (!ticket.leads()) {
-                    waiting.emplace_back(key, std::move(ticket));
-                    continue;
-                }
-                // A call that ended since the look-up left its answer in the cache.
-                if (const auto stored = m_cache.find(quote_key(key), now_ms());
-                    stored && stored->fresh) {
-                    known[key] =
-                        std::static_pointer_cast<const std::optional<Quote>>(stored->value);
-                    m_flights.settle(ticket, stored->value);
-                    continue;
-                }
-                leading.emplace_back(key, std::move(ticket));
+            Tickets waiting;
+            Tickets leading = claim_quotes(missing, known, waiting);
+            fetch_led_quotes(leading, known, shortfall);
+            await_quotes(waiting, known, shortfall);
+        }
+        serve_stale_quotes(shortfall, expired, known, now);
+    }
+
+    // Joins the fetch of every missing symbol at once, so that requests for the same symbols
+    // at the same moment do not each lead a part of them. Returns the tickets this request
+    // leads; those it waits for go to `waiting`.
+    Tickets claim_quotes(const std::vector<std::string>& missing, Known& known,
+                         Tickets& waiting) const {
+        std::vector<std::string> keys;
+        keys.reserve(missing.size());
+        for (const auto& symbol : missing)
+            keys.push_back(quote_key(symbol));
+        auto tickets = m_flights.join_all(keys);
+        Tickets leading;
+        for (std::size_t k = 0; k < missing.size(); ++k) {
+            const std::string& symbol = missing[k];
+            auto& ticket = tickets[k];
+            if (!ticket.leads()) {
+                waiting.emplace_back(symbol, std::move(ticket));
+                continue;
             }
-            const std::size_t chunk = std::max<std::size_t>(1, m_provider->max_quote_batch());
-            for (std::size_t begin = 0; begin < leading.size(); begin += chunk) {
-                const std::size_t end = std::min(leading.size(), begin + chunk);
-                try {
-                    std::vector<std::string> symbols;
-                    for (std::size_t i = begin; i < end; ++i)
-                        symbols.push_back(leading[i].first);
-                    const auto answered =
-                        call_upstream([&] { return m_provider->quotes(symbols); });
-                    std::unordered_map<std::string, const Quote*> by_symbol;
-                    for (const auto& quote : answered)
-                        by_symbol.emplace(upper(quote.symbol), &quote);
-                    const std::int64_t stored_at = now_ms();
-                    for (std::size_t i = begin; i < end; ++i) {
-                        auto& [key, ticket] = leading[i];
-                        const auto found = by_symbol.find(key);
-                        auto value = std::make_shared<const std::optional<Quote>>(
-                            found == by_symbol.end() ? std::nullopt
-                                                     : std::optional<Quote>(*found->second));
-                        m_cache.store(quote_key(key), value, size_of(*value), stored_at,
-                                      quote_fresh_for(*value));
-                        known[key] = value;
-                        m_flights.settle(ticket, value);
+            // A call that ended since the look-up left its answer in the cache.
+            if (const auto stored = m_cache.find(quote_key(symbol), now_ms());
+                stored && stored->fresh) {
+                known[symbol] = std::static_pointer_cast<const std::optional<Quote>>(stored->value);
+                m_flights.settle(ticket, stored->value);
+                continue;
+            }
+            leading.emplace_back(symbol, std::move(ticket));
+        }
+        return leading;
+    }
+
+    // Asks the upstream for the led symbols in calls of at most the provider's batch size.
+    void fetch_led_quotes(Tickets& leading, Known& known, Shortfall& shortfall) const {
+        const std::size_t chunk = std::max<std::size_t>(1, m_provider->max_quote_batch());
+        for (std::size_t begin = 0; begin < leading.size(); begin += chunk) {
+            const std::span<std::pair<std::string, SingleFlight::Ticket>> part(
+                leading.data() + begin, std::min(chunk, leading.size() - begin));
+            try {
+                store_quote_batch(part, known);
+            } catch (...) {
+                // Every ticket of the chunk is settled, so no waiting request hangs.
+                const auto failure = std::current_exception();
+                for (auto& [symbol, ticket] : part)
+                    if (!known.contains(symbol)) {
+                        m_flights.fail(ticket, failure);
+                        shortfall.symbols.push_back(symbol);
                     }
-                    ++m_quote_generation;
-                } catch (...) {
-                    // Every ticket of the chunk is settled, so no waiting request hangs.
-                    const auto failure = std::current_exception();
-                    for (std::size_t i = begin; i < end; ++i)
-                        if (!known.contains(leading[i].first)) {
-                            m_flights.fail(leading[i].second, failure);
-                            failed.push_back(leading[i].first);
-                        }
-                    failure_text = describe(failure);
-                }
-            }
-            for (auto& [key, ticket] : waiting) {
-                try {
-                    known[key] =
-                        std::static_pointer_cast<const std::optional<Quote>>(ticket.wait());
-                } catch (...) {
-                    failed.push_back(key);
-                    failure_text = describe(std::current_exception());
-                }
+                shortfall.reason = describe(failure);
             }
         }
-        // Nothing is left out silently: a symbol without any recent answer fails the request.
-        for (const auto& key : failed) {
-            const auto& hit = expired[key];
+    }
+
+    // One upstream call for a chunk; each symbol's answer (or its absence) is cached and
+    // handed to the requests waiting for it.
+    void store_quote_batch(std::span<std::pair<std::string, SingleFlight::Ticket>> part,
+                           Known& known) const {
+        std::vector<std::string> symbols;
+        symbols.reserve(part.size());
+        for (const auto& [symbol, ticket] : part)
+            symbols.push_back(symbol);
+        const auto answered = call_upstream([&] { return m_provider->quotes(symbols); });
+        std::unordered_map<std::string, const Quote*> by_symbol;
+        for (const auto& quote : answered)
+            by_symbol.emplace(ascii_upper(quote.symbol), &quote);
+        const std::int64_t stored_at = now_ms();
+        for (auto& [symbol, ticket] : part) {
+            const auto found = by_symbol.find(symbol);
+            auto value = std::make_shared<const std::optional<Quote>>(
+                found == by_symbol.end() ? std::nullopt : std::optional<Quote>(*found->second));
+            m_cache.store(quote_key(symbol), value, size_of(*value), stored_at,
+                          quote_fresh_for(*value));
+            known[symbol] = value;
+            m_flights.settle(ticket, value);
+        }
+        ++m_quote_generation;
+    }
+
+    void await_quotes(Tickets& waiting, Known& known, Shortfall& shortfall) const {
+        for (auto& [symbol, ticket] : waiting) {
+            try {
+                known[symbol] = std::static_pointer_cast<const std::optional<Quote>>(ticket.wait());
+            } catch (...) {
+                shortfall.symbols.push_back(symbol);
+                shortfall.reason = describe(std::current_exception());
+            }
+        }
+    }
+
+    // Nothing is left out silently: a symbol without any recent answer fails the request.
+    void serve_stale_quotes(const Shortfall& shortfall, Expired& expired, Known& known,
+                            std::int64_t now) const {
+        for (const auto& symbol : shortfall.symbols) {
+            const auto& hit = expired[symbol];
             if (!servable(hit, now))
-                unavailable(failure_text);
-            known[key] = std::static_pointer_cast<const std::optional<Quote>>(hit->value);
+                unavailable(shortfall.reason);
+            known[symbol] = std::static_pointer_cast<const std::optional<Quote>>(hit->value);
         }
     }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The live market: every read from an upstream provider, behind a cache with a memory bound,
 // with concurrent requests for one resource coalesced into one upstream call and a back-off
-// when the provider refuses (429) or fails (5xx). Whatever cannot be had, and has no recent
+// when the provider asks for fewer calls (429, 503) or refuses its session. Whatever cannot be had, and has no recent
 // enough answer in the cache, throws MarketUnavailable.
 #include "market/market_source.h"
 #include "market/live/upstream_backoff.h"
 #include "market/live/upstream_http.h"
+#include "market/live/yahoo_session.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,7 @@ struct LiveSettings {
     std::size_t cache_bytes = 64 * 1024 * 1024;
     std::size_t article_page_bytes = 2 * 1024 * 1024;
     HttpSettings http;
+    SessionSettings session; // the cookie and crumb of quotes and summaries
     BackoffSettings backoff;
     std::function<std::int64_t()> clock_ms; // empty: the system clock
 };

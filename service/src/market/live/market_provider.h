@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,9 @@ class MarketProvider {
     virtual std::vector<SearchResult> search(std::string_view text) = 0;
     virtual std::vector<Mover> movers(MoverType type, int count) = 0;
     virtual std::vector<NewsItem> news(std::string_view query, int limit) = 0;
+    // Why calls that need the provider's session fail at once at now_ms; nullopt when they
+    // do not.
+    virtual std::optional<std::string> session_paused(std::int64_t now_ms) const = 0;
 };
 
 } // namespace orvane::service::market

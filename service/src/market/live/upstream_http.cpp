@@ -149,9 +149,11 @@ HttpResponse UpstreamHttp::get(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, m_settings.user_agent.c_str());
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, m_settings.connect_timeout_ms);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, m_settings.total_timeout_ms);
+    const std::string& agent = request.user_agent.empty() ? m_settings.user_agent : request.user_agent;
+    const long total_ms = request.timeout_ms > 0 ? request.timeout_ms : m_settings.total_timeout_ms;
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, std::min(m_settings.connect_timeout_ms, total_ms));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, total_ms);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
@@ -173,6 +175,9 @@ HttpResponse UpstreamHttp::get(const HttpRequest& request) const {
         const char* type = nullptr;
         if (curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
             response.content_type = type;
+        const char* location = nullptr;
+        if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+            response.location = location;
     } else {
         response.body.clear();
         response.error = transfer.too_large || code == CURLE_FILESIZE_EXCEEDED

@@ -21,6 +21,8 @@ struct HttpRequest {
     std::vector<std::string> headers; // "Name: value"
     bool follow_redirects = false;    // at most five, http and https only
     std::size_t max_body_bytes = 0;   // 0: the client's limit
+    long timeout_ms = 0;              // 0: the client's total time
+    std::string user_agent;           // empty: the client's
 };
 
 struct HttpResponse {
@@ -28,6 +30,7 @@ struct HttpResponse {
     std::string error; // why no answer came
     std::string body;  // decoded (gzip, brotli) and within the size limit
     std::string content_type;
+    std::string location;                 // where a redirect that was not followed points
     std::vector<std::string> set_cookies; // "name=value" of every Set-Cookie
 };
 

@@ -1,11 +1,13 @@
 #include "market/live/yahoo_answers.h"
 
 #include "market/live/upstream_failure.h"
+#include "market/json_text.h"
 #include "market/live/upstream_json.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -15,6 +17,8 @@ namespace {
 using nlohmann::json;
 
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN(); // written as null
+// Chart times beyond about the year 5000 either way are garbage, not seconds.
+constexpr std::int64_t kMaxChartSeconds = 100'000'000'000;
 
 [[noreturn]] void unexpected(std::string_view what) {
     throw UpstreamFailure(0, "unexpected answer from the provider (" + std::string(what) + ")");
@@ -77,7 +81,7 @@ Quote quote_from(const json& item) {
     q.forward_pe = number_member(item, "forwardPE");
     // The quote endpoint gives the forward yield in percent; the trailing one is a fraction.
     if (const auto percent = number_member(item, "dividendYield"))
-        q.dividend_yield = *percent / 100;
+        q.dividend_yield = percent_to_fraction(*percent);
     else
         q.dividend_yield = number_member(item, "trailingAnnualDividendYield");
     return q;
@@ -98,10 +102,60 @@ json flat_module(const json& module) {
     return out;
 }
 
+// A stub the provider keeps for a dead symbol: its symbol, and nulls or zeros for the rest.
+bool dead_symbol_stub(const json& item) {
+    for (const auto& [name, value] : item.items()) {
+        if (name == "symbol")
+            continue;
+        if ((value.is_string() && !value.get<std::string>().empty()) ||
+            (value.is_number() && value.get<double>() != 0) || value.is_boolean() ||
+            (value.is_structured() && !value.empty()))
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::int64_t> chart_seconds(const json& t) {
+    if (!t.is_number_integer() ||
+        (t.is_number_unsigned() &&
+         t.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxChartSeconds)))
+        return std::nullopt;
+    const auto seconds = t.get<std::int64_t>();
+    if (seconds > kMaxChartSeconds || seconds < -kMaxChartSeconds)
+        return std::nullopt;
+    return seconds;
+}
+
 constexpr std::array<std::string_view, 4> kFlatModules{"financialData", "assetProfile",
                                                        "summaryDetail", "defaultKeyStatistics"};
 
+constexpr std::array<std::string_view, 4> kErrorFrames{"finance", "quoteResponse", "chart",
+                                                       "quoteSummary"};
+
 } // namespace
+
+std::optional<ReportedError> yahoo_reported_error(const json& answer) {
+    for (const auto frame : kErrorFrames) {
+        const json* body = object_member(answer, frame);
+        const json* error = body ? object_member(*body, "error") : nullptr;
+        if (!error)
+            continue;
+        const std::string code = text_member(*error, "code");
+        const std::string description = text_member(*error, "description");
+        const bool unknown_symbol = code == "Not Found" && (frame == "chart" || frame == "quoteSummary");
+        if (unknown_symbol)
+            continue;
+        ReportedError reported;
+        reported.text = !description.empty() ? description
+                        : !code.empty()      ? code
+                                             : "an error without a description";
+        reported.session_refused = code == "Unauthorized" ||
+                                   description.find("Invalid Crumb") != std::string::npos ||
+                                   description.find("Invalid Cookie") != std::string::npos;
+        return reported;
+    }
+    return std::nullopt;
+}
 
 std::vector<Quote> yahoo_quotes(const json& answer) {
     const json* body = object_member(answer, "quoteResponse");
@@ -111,7 +165,7 @@ std::vector<Quote> yahoo_quotes(const json& answer) {
     std::vector<Quote> quotes;
     quotes.reserve(results->size());
     for (const auto& item : *results)
-        if (item.is_object() && !text_member(item, "symbol").empty())
+        if (item.is_object() && !text_member(item, "symbol").empty() && !dead_symbol_stub(item))
             quotes.push_back(quote_from(item));
     return quotes;
 }
@@ -129,15 +183,20 @@ std::optional<std::vector<ChartPoint>> yahoo_chart(const json& answer) {
     const json* closes = array_member(quote_list->front(), "close");
     if (!closes)
         return points;
+    const json* volumes = array_member(quote_list->front(), "volume");
     const std::size_t count = std::min(times->size(), closes->size());
     points.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const json& t = (*times)[i];
+        const auto t = chart_seconds((*times)[i]);
         const json& c = (*closes)[i];
         // Minutes without a trade come as null closes; they are gaps, not zero prices.
-        if (!t.is_number_integer() || !c.is_number() || !std::isfinite(c.get<double>()))
+        if (!t || !c.is_number() || !std::isfinite(c.get<double>()))
             continue;
-        points.push_back({t.get<std::int64_t>(), c.get<double>()});
+        ChartPoint point{*t, c.get<double>(), std::nullopt};
+        if (volumes && i < volumes->size() && (*volumes)[i].is_number() &&
+            std::isfinite((*volumes)[i].get<double>()))
+            point.v = (*volumes)[i].get<double>();
+        points.push_back(point);
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const ChartPoint& a, const ChartPoint& b) { return a.t < b.t; });

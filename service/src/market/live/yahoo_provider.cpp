@@ -5,8 +5,6 @@
 #include "market/live/url_encoding.h"
 #include "market/live/yahoo_answers.h"
 
-#include <algorithm>
-#include <mutex>
 
 namespace orvane::service::market {
 namespace {
@@ -50,23 +48,16 @@ std::string_view screener_id(MoverType type) {
     return "day_gainers";
 }
 
-// A crumb is a short token; anything else (an HTML page, a JSON error) is a refusal.
-bool plausible_crumb(const std::string& body) {
-    return !body.empty() && body.size() <= 64 &&
-           std::none_of(body.begin(), body.end(), [](char ch) {
-               return ch == '<' || ch == '{' || ch == ' ' || ch == '\n' ||
-                      static_cast<unsigned char>(ch) < 0x20;
-           });
-}
-
 std::string status_text(int status) {
     return "HTTP " + std::to_string(status);
 }
 
 class YahooProvider final : public MarketProvider {
   public:
-    YahooProvider(const UpstreamHttp& http, YahooBases bases)
-        : m_http(http), m_bases(std::move(bases)) {}
+    YahooProvider(const UpstreamHttp& http, YahooBases bases, SessionSettings session,
+                  std::function<std::int64_t()> clock_ms)
+        : m_http(http), m_bases(std::move(bases)),
+          m_session(http, m_bases.api, m_bases.cookie, std::move(session), std::move(clock_ms)) {}
 
     std::size_t max_quote_batch() const override { return kMaxQuoteSymbols; }
 
@@ -119,21 +110,24 @@ class YahooProvider final : public MarketProvider {
                           limit);
     }
 
+    std::optional<std::string> session_paused(std::int64_t now_ms) const override {
+        return m_session.paused_reason(now_ms);
+    }
+
   private:
     enum class Session { none, needed };
-    struct Credentials {
-        std::string cookie;
-        std::string crumb;
-    };
 
     // GET of the API host; with a session it carries the cookie and crumb, and a refused
-    // session is renewed once. A 404 still yields its body: unknown symbols are told so in it.
+    // session is renewed once (a 401 or 403, or "Invalid Crumb" inside a 200); refused again,
+    // or refused when just fetched, the session is backed off from. A 404 still yields its body: unknown symbols are told so
+    // in it. An error the provider reports inside a 200 answer is a failure with its text.
     json fetch_json(const std::string& path_and_query, Session session) {
         for (int attempt = 0;; ++attempt) {
             HttpRequest request;
             request.url = m_bases.api + path_and_query;
+            SessionCredentials credentials;
             if (session == Session::needed) {
-                const Credentials credentials = session_credentials();
+                credentials = m_session.get();
                 request.url += "&crumb=" + url_encode(credentials.crumb);
                 request.headers.push_back("Cookie: " + credentials.cookie);
             }
@@ -141,66 +135,37 @@ class YahooProvider final : public MarketProvider {
             const HttpResponse response = m_http.get(request);
             if (response.status == 0)
                 throw UpstreamFailure(0, "no answer from the provider: " + response.error);
-            if (session == Session::needed && (response.status == 401 || response.status == 403) &&
-                attempt == 0) {
-                forget_session();
-                continue;
+            auto parsed = parse_upstream_json(response.body);
+            const auto reported = parsed ? yahoo_reported_error(*parsed) : std::nullopt;
+            const bool session_refused =
+                response.status == 401 || response.status == 403 ||
+                (reported && reported->session_refused);
+            if (session == Session::needed && session_refused) {
+                if (attempt == 0 && !credentials.fresh) {
+                    m_session.forget(credentials);
+                    continue;
+                }
+                const std::string why = "the provider keeps refusing its session (" +
+                                        (reported ? reported->text
+                                                  : status_text(response.status)) +
+                                        ")";
+                m_session.refused(why);
+                throw UpstreamFailure(response.status, why);
             }
             if (response.status != 200 && response.status != 404)
                 throw UpstreamFailure(response.status, "the provider refused the request (" +
                                                            status_text(response.status) + ")");
-            auto parsed = parse_upstream_json(response.body);
             if (!parsed)
                 throw UpstreamFailure(response.status, "the provider's answer is not JSON");
+            if (reported)
+                throw UpstreamFailure(response.status, "the provider reports: " + reported->text);
             return std::move(*parsed);
         }
     }
 
-    Credentials session_credentials() {
-        std::lock_guard lock(m_session_mutex);
-        if (!m_credentials.crumb.empty())
-            return m_credentials;
-        int last_status = 0;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            // The consent host answers with its cookie whatever its status.
-            HttpRequest consent;
-            consent.url = m_bases.cookie + "/";
-            const HttpResponse cookie_answer = m_http.get(consent);
-            if (cookie_answer.status == 0)
-                throw UpstreamFailure(0, "no answer from the provider: " + cookie_answer.error);
-            std::string cookie;
-            for (const auto& pair : cookie_answer.set_cookies)
-                cookie += (cookie.empty() ? "" : "; ") + pair;
-
-            HttpRequest crumb;
-            crumb.url = m_bases.api + "/v1/test/getcrumb";
-            crumb.max_body_bytes = 4096;
-            if (!cookie.empty())
-                crumb.headers.push_back("Cookie: " + cookie);
-            const HttpResponse crumb_answer = m_http.get(crumb);
-            last_status = crumb_answer.status;
-            if (crumb_answer.status == 200 && plausible_crumb(crumb_answer.body)) {
-                m_credentials = {cookie, crumb_answer.body};
-                return m_credentials;
-            }
-            if (crumb_answer.status == 0 || crumb_answer.status == 429 ||
-                crumb_answer.status >= 500)
-                break; // retrying at once would not help
-        }
-        throw UpstreamFailure(last_status, last_status == 0 ? "no answer from the provider"
-                                                            : "the provider refused a session (" +
-                                                                  status_text(last_status) + ")");
-    }
-
-    void forget_session() {
-        std::lock_guard lock(m_session_mutex);
-        m_credentials = {};
-    }
-
     const UpstreamHttp& m_http;
     const YahooBases m_bases;
-    std::mutex m_session_mutex;
-    Credentials m_credentials;
+    YahooSession m_session;
 };
 
 } // namespace
@@ -224,8 +189,11 @@ std::string_view yahoo_chart_interval(ChartRange range) {
     return "1d";
 }
 
-std::unique_ptr<MarketProvider> make_yahoo_provider(const UpstreamHttp& http, YahooBases bases) {
-    return std::make_unique<YahooProvider>(http, std::move(bases));
+std::unique_ptr<MarketProvider> make_yahoo_provider(const UpstreamHttp& http, YahooBases bases,
+                                                    SessionSettings session,
+                                                    std::function<std::int64_t()> clock_ms) {
+    return std::make_unique<YahooProvider>(http, std::move(bases), std::move(session),
+                                           std::move(clock_ms));
 }
 
 } // namespace orvane::service::market

@@ -4,6 +4,10 @@
 // from the consent host and a "crumb" fetched with it, both renewed when refused.
 #include "market/live/market_provider.h"
 #include "market/live/upstream_http.h"
+#include "market/live/yahoo_session.h"
+
+#include <cstdint>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -19,6 +23,8 @@ struct YahooBases {
 std::string_view yahoo_chart_interval(ChartRange range);
 
 // http must outlive the provider.
-std::unique_ptr<MarketProvider> make_yahoo_provider(const UpstreamHttp& http, YahooBases bases);
+std::unique_ptr<MarketProvider> make_yahoo_provider(const UpstreamHttp& http, YahooBases bases,
+                                                    SessionSettings session,
+                                                    std::function<std::int64_t()> clock_ms);
 
 } // namespace orvane::service::market
