@@ -245,6 +245,29 @@ TEST_F(LiveRoutesTest, FiftyConcurrentClientsForTheDashboardBatchMakeOneUpstream
     EXPECT_EQ(s_upstream->requests("/v7/finance/quote"), before + 1);
 }
 
+// Numbers are written in their shortest exact form: no "7.0", no binary noise from converting
+// a percent (0.41 % is 0.0041, not 0.0040999999999999995).
+TEST_F(LiveRoutesTest, NumbersAreWrittenInTheirShortestForm) {
+    struct Row {
+        const char* path;
+        const char* text;
+    };
+    const std::vector<Row> rows{
+        {"/api/quote/KO", "\"dividendYield\":0.0041"},
+        {"/api/quote/KO", "\"regularMarketPrice\":7,"},
+        {"/api/quote/AAPL/summary", "\"targetHighPrice\":175,"},
+        {"/api/quote/AAPL/chart?range=1d", "\"c\":75.0875015258789"},
+        {"/api/movers?type=day_gainers&count=2", "\"regularMarketPrice\":20,"},
+    };
+    auto client = s_service->client();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const auto answer = client.Get(row.path);
+        ASSERT_TRUE(answer);
+        EXPECT_NE(answer->body.find(row.text), std::string::npos) << answer->body;
+    }
+}
+
 TEST(LiveRoutesFailure, AFailingUpstreamIsAnErrorStatusWithItsReason) {
     FixtureUpstream upstream;
     TempDir dir;
@@ -261,6 +284,11 @@ TEST(LiveRoutesFailure, AFailingUpstreamIsAnErrorStatusWithItsReason) {
         const std::string error = reply.body.value("error", "");
         EXPECT_TRUE(error.starts_with("Market data is unavailable: ")) << error;
     }
+    const auto status = get_json(client, "/api/status");
+    ASSERT_EQ(status.status, 200);
+    EXPECT_EQ(status.body["market"], "live");
+    EXPECT_EQ(status.body["state"], "backing-off");
+    EXPECT_TRUE(status.body["reason"].get<std::string>().starts_with("the provider asked"));
 }
 
 } // namespace

@@ -104,9 +104,10 @@ json flat_module(const json& module) {
 
 // A stub the provider keeps for a dead symbol: its symbol, and nulls or zeros for the rest.
 bool dead_symbol_stub(const json& item) {
-    for (const auto& [name, value] : item.items()) {
+    for (const auto& [name, member] : item.items()) {
         if (name == "symbol")
             continue;
+        const json& value = member.is_object() && member.contains("raw") ? member["raw"] : member;
         if ((value.is_string() && !value.get<std::string>().empty()) ||
             (value.is_number() && value.get<double>() != 0) || value.is_boolean() ||
             (value.is_structured() && !value.empty()))
