@@ -15,6 +15,8 @@ export interface Quote {
   currency?: string | null;
   exchange?: string | null;
   marketState?: string | null;
+  /** Seconds since 1970-01-01 UTC of the last price. */
+  regularMarketTime?: number | null;
   regularMarketOpen?: number | null;
   regularMarketPreviousClose?: number | null;
   regularMarketDayLow?: number | null;
@@ -41,6 +43,16 @@ export interface ChartPoint {
   /** Seconds since 1970-01-01 UTC. */
   t: number;
   c: number | null;
+  /** Volume traded in the sample, where the source has one. */
+  v?: number | null;
+}
+
+/** GET /api/status: whether the service's market data is live right now. */
+export interface ServiceStatus {
+  market: 'demo' | 'live' | string;
+  state: 'ok' | 'backing-off' | string;
+  /** Why, while backing off. */
+  reason?: string;
 }
 
 /** Note the lower-case n of the name fields, unlike Quote. */

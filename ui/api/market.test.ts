@@ -8,6 +8,7 @@ import {
   fetchNews,
   fetchQuote,
   fetchQuotes,
+  fetchServiceStatus,
   fetchSummary,
   rawNumber,
   searchSymbols,
@@ -129,5 +130,29 @@ describe('summary numbers', () => {
     expect(seconds).toBe(1_700_000_000_000);
     expect(summaryDateMs(1_700_000_000_000)).toBe(seconds);
     expect(new Date(seconds!).toISOString().slice(0, 7)).toBe('2023-11');
+  });
+});
+
+describe('service status', () => {
+  it('asks for /api/status and yields the answer', async () => {
+    const status = { market: 'live', state: 'backing-off', reason: 'the provider asked to slow down' };
+    answerWith({ status: 200, body: status });
+    expect(await fetchServiceStatus()).toEqual(status);
+    expect(paths()).toEqual(['/api/status']);
+  });
+
+  it.each([
+    ['an error status', { status: 500, statusText: 'Internal Server Error', body: { error: 'x' } }],
+    ['an answer without its members', { status: 200, body: { market: 'live' } }],
+    ['an answer that is no object', { status: 200, body: ['ok'] }],
+    ['an answer that is not JSON', { status: 200, body: 'garbage' }],
+  ])('yields nothing for %s', async (_, answer) => {
+    answerWith(answer);
+    expect(await fetchServiceStatus()).toBeUndefined();
+  });
+
+  it('yields nothing on a transport failure', async () => {
+    failWith('connection refused');
+    expect(await fetchServiceStatus()).toBeUndefined();
   });
 });

@@ -1,4 +1,4 @@
-// The eight market-data reads. None ever throws: any failure, or an answer without the
+// The eight market-data reads and the service's status. None ever throws: any failure, or an answer without the
 // expected member, yields undefined for a record and [] for a list.
 import { listMember, recordMember } from './answer-members';
 import { percentEncode } from './percent-encode';
@@ -13,6 +13,7 @@ import type {
   Quote,
   QuoteSummary,
   SearchResult,
+  ServiceStatus,
 } from './market-types';
 
 async function readRecord<T>(path: string, member: string): Promise<T | undefined> {
@@ -68,6 +69,18 @@ export function fetchNews(query = 'stock market', limit = 20): Promise<NewsItem[
 export async function fetchArticle(uuid: string): Promise<ArticleResponse | undefined> {
   try {
     return await apiRequest<ArticleResponse>(`/api/news/article/${percentEncode(uuid)}`);
+  } catch {
+    return undefined;
+  }
+}
+
+/** Whether market data is live; undefined on any failure or an answer of another shape. */
+export async function fetchServiceStatus(): Promise<ServiceStatus | undefined> {
+  try {
+    const answer = await apiRequest<unknown>('/api/status');
+    if (!isPlainObject(answer) || typeof answer.market !== 'string' || typeof answer.state !== 'string')
+      return undefined;
+    return answer as unknown as ServiceStatus;
   } catch {
     return undefined;
   }

@@ -1,8 +1,18 @@
 import { PageHeader } from '../../kit/PageHeader';
+import type { LiveState } from './live-state';
 import './DashboardHeader.css';
 
 export interface DashboardHeaderProps {
   symbolCount: number;
+  live: LiveState;
+}
+
+const LABELS = { live: 'Live', delayed: 'Delayed', offline: 'Offline' } as const;
+
+function liveTitle(live: LiveState): string | undefined {
+  if (live.kind === 'offline') return `Market data is unavailable: ${live.reason ?? 'the last quote request failed'}`;
+  if (live.kind === 'delayed') return 'Quotes are more than 15 minutes old';
+  return undefined;
 }
 
 /** Today as "Fri, Dec 19" in the machine's time zone, whatever its locale. */
@@ -10,8 +20,12 @@ function todayText(): string {
   return new Date().toLocaleDateString('en-US', { weekday: 'short', month: 'short', day: 'numeric' });
 }
 
-/** "Markets", today's date and the source; on the right the live marker and the symbol count. */
-export function DashboardHeader({ symbolCount }: DashboardHeaderProps) {
+/**
+ * "Markets", today's date and the source; on the right the live marker (a pulsing dot and
+ * "Live", or a still dot and "Delayed" or "Offline" with the reason as its title) and the
+ * symbol count.
+ */
+export function DashboardHeader({ symbolCount, live }: DashboardHeaderProps) {
   return (
     <PageHeader
       title="Markets"
@@ -24,9 +38,9 @@ export function DashboardHeader({ symbolCount }: DashboardHeaderProps) {
       }
       right={
         <div class="dashboard-header-status caption">
-          <span class="dashboard-header-live">
+          <span class="dashboard-header-live" data-state={live.kind} title={liveTitle(live)}>
             <span class="dashboard-header-dot" aria-hidden="true" />
-            Live
+            {LABELS[live.kind]}
           </span>
           <span class="dashboard-header-dim">·</span>
           <span class="num">{symbolCount} symbols</span>

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Mover, NewsItem, Quote } from '../../api/market-types';
+import type { Mover, NewsItem, Quote, ServiceStatus } from '../../api/market-types';
 import { saveSettings } from '../../api/settings';
 import { answerWith, requests, type FakeAnswer, type RecordedRequest } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
@@ -20,6 +20,7 @@ const GAINERS = '/api/movers?type=day_gainers&count=10';
 const LOSERS = '/api/movers?type=day_losers&count=10';
 const ACTIVE = '/api/movers?type=most_actives&count=10';
 const NEWS = '/api/news?q=stock%20market&limit=12';
+const STATUS = '/api/status';
 
 const pathOf = (request: RecordedRequest) => {
   const url = new URL(request.url);
@@ -34,6 +35,7 @@ interface Answers {
   losers?: Mover[];
   active?: Mover[];
   news?: NewsItem[];
+  status?: ServiceStatus;
 }
 
 /** Answers each dashboard request from the given lists; a list left out answers 500. */
@@ -53,6 +55,8 @@ function serve(answers: Answers) {
         return list(answers.active, 'items');
       case NEWS:
         return list(answers.news, 'items');
+      case STATUS:
+        return answers.status ? { status: 200, body: answers.status } : failed;
       default:
         return { status: 404, body: { error: 'not found' } };
     }
@@ -130,7 +134,9 @@ describe('loading', () => {
     serve({});
     show();
     await settle();
-    expect(paths()).toEqual([BATCH, GAINERS, LOSERS, ACTIVE, NEWS]);
+    expect(paths().slice(0, 5)).toEqual([BATCH, GAINERS, LOSERS, ACTIVE, NEWS]);
+    // The service's status follows the batch's answer: it says whether those quotes are live.
+    expect(paths().slice(5)).toEqual([STATUS]);
   });
 
   it('refreshes quotes every 30 s and movers every 2 min from creation, whatever the settings say, and news never', async () => {
@@ -166,6 +172,87 @@ describe('header', () => {
     );
     expect(screen.getByText('Live')).toBeTruthy();
     expect(screen.getByText('39 symbols')).toBeTruthy();
+  });
+});
+
+describe('live marker', () => {
+  const marker = () => document.querySelector<HTMLElement>('.dashboard-header-live')!;
+  const minutesAgo = (minutes: number) => NOW_S - minutes * 60;
+  const ok: ServiceStatus = { market: 'live', state: 'ok' };
+
+  it.each<[string, Answers, string, string | null]>([
+    [
+      'a batch that failed as a whole',
+      { status: ok },
+      'Offline',
+      'Market data is unavailable: the last quote request failed',
+    ],
+    [
+      'a service backing off',
+      {
+        quotes: [quote('^GSPC', { marketState: 'REGULAR', regularMarketTime: minutesAgo(1) })],
+        status: { market: 'live', state: 'backing-off', reason: 'the provider asked to slow down' },
+      },
+      'Offline',
+      'Market data is unavailable: the provider asked to slow down',
+    ],
+    [
+      'an open market quoted 16 minutes ago',
+      {
+        quotes: [quote('^GSPC', { marketState: 'REGULAR', regularMarketTime: minutesAgo(16) })],
+        status: ok,
+      },
+      'Delayed',
+      'Quotes are more than 15 minutes old',
+    ],
+    [
+      'an open market quoted 14 minutes ago beside an old closed one',
+      {
+        quotes: [
+          quote('^GSPC', { marketState: 'REGULAR', regularMarketTime: minutesAgo(14) }),
+          quote('^N225', { marketState: 'CLOSED', regularMarketTime: minutesAgo(600) }),
+        ],
+        status: ok,
+      },
+      'Live',
+      null,
+    ],
+    [
+      'only closed markets, quoted hours ago',
+      {
+        quotes: [quote('^GSPC', { marketState: 'CLOSED', regularMarketTime: minutesAgo(900) })],
+        status: ok,
+      },
+      'Live',
+      null,
+    ],
+    [
+      'a service whose status cannot be had',
+      {
+        quotes: [quote('^GSPC', { marketState: 'REGULAR', regularMarketTime: minutesAgo(1) })],
+      },
+      'Live',
+      null,
+    ],
+  ])('after %s shows %s', async (_, answers, text, title) => {
+    serve(answers);
+    show();
+    await settle();
+    await settle(); // the status is asked for once the batch has answered
+    expect(marker().textContent).toBe(text);
+    expect(marker().getAttribute('title')).toBe(title);
+    expect(marker().dataset.state).toBe(text.toLowerCase());
+  });
+
+  it('is live again once a later batch answers', async () => {
+    serve({ status: ok });
+    show();
+    await settle();
+    expect(marker().textContent).toBe('Offline');
+    serve({ quotes: [quote('^GSPC', { marketState: 'REGULAR', regularMarketTime: NOW_S })], status: ok });
+    await wait(30_000);
+    expect(marker().textContent).toBe('Live');
+    expect(marker().querySelector('.dashboard-header-dot')).toBeTruthy();
   });
 });
 
@@ -378,7 +465,8 @@ describe('news', () => {
 });
 
 describe('empty states', () => {
-  const expectEmpty = () => {
+  /** marker: the live marker's text; a batch that failed as a whole shows "Offline". */
+  const expectEmpty = (marker = 'Live') => {
     const prices = [
       ...document.querySelectorAll('.index-tile-price, .quote-group-price, .snapshot-row-price, .heat-cell-value'),
     ];
@@ -389,7 +477,7 @@ describe('empty states', () => {
     ).toEqual([true, true, true]);
     expect(['Top gainers', 'Top losers', 'Most active'].map(headerCount)).toEqual(['0', '0', '0']);
     expect(screen.getByText('News unavailable.')).toBeTruthy();
-    expect(screen.getByText('Live')).toBeTruthy();
+    expect(screen.getByText(marker)).toBeTruthy();
   };
 
   it('shows dashes and empty-state lines before the first answers', () => {
@@ -406,7 +494,7 @@ describe('empty states', () => {
     answerWith(answer as FakeAnswer);
     show();
     await settle();
-    expectEmpty();
+    expectEmpty('Offline');
     expect(screen.queryByText(/error|failed/i)).toBeNull();
   });
 

@@ -1,9 +1,10 @@
-import { fetchMovers, fetchNews, fetchQuotes } from '../../api/market';
+import { fetchMovers, fetchNews, fetchQuotes, fetchServiceStatus } from '../../api/market';
 import { useLoad } from '../../kit/useLoad';
 import { DashboardHeader } from './DashboardHeader';
 import { quoteMap, recordsOnly } from './dashboard-data';
 import { COMMODITIES, CRYPTO, CURRENCIES, DASHBOARD_SYMBOLS, INDICES, SECTORS, TREASURIES } from './dashboard-symbols';
 import { IndexTile } from './IndexTile';
+import { liveState, type QuoteBatch } from './live-state';
 import { MarketNewsPanel } from './MarketNewsPanel';
 import { MoversTable } from './MoversTable';
 import { QuoteGroupPanel } from './QuoteGroupPanel';
@@ -24,7 +25,10 @@ const MOVERS_COUNT = 10;
 const NEWS_QUERY = 'stock market';
 const NEWS_LIMIT = 12;
 
-const loadQuotes = () => fetchQuotes(DASHBOARD_SYMBOLS);
+const loadQuotes = async (): Promise<QuoteBatch> => {
+  const quotes = await fetchQuotes(DASHBOARD_SYMBOLS);
+  return { quotes, answeredAtMs: Date.now() };
+};
 /** The three lists arrive together, so one refresh never shows lists of different ages. */
 const loadMovers = () =>
   Promise.all([
@@ -40,8 +44,13 @@ export function MarketsDashboard({ onPickSymbol, onOpenNewsArticle, onOpenNews }
   const quoteLoad = useLoad(loadQuotes, [], { intervalMs: QUOTE_REFRESH_MS });
   const moversLoad = useLoad(loadMovers, [], { intervalMs: MOVERS_REFRESH_MS });
   const newsLoad = useLoad(loadNews, []);
+  // Asked after each batch answers (never before the first), so the quotes never wait for it.
+  const batch = quoteLoad.data;
+  const statusLoad = useLoad(() => (batch ? fetchServiceStatus() : Promise.resolve(undefined)), [batch], {
+    keepOnChange: true,
+  });
 
-  const quotes = quoteMap(quoteLoad.data ?? []);
+  const quotes = quoteMap(batch?.quotes ?? []);
   const [gainers, losers, active] = moversLoad.data ?? [[], [], []];
   const headlines = recordsOnly(newsLoad.data);
 
@@ -58,7 +67,7 @@ export function MarketsDashboard({ onPickSymbol, onOpenNewsArticle, onOpenNews }
 
   return (
     <div class="markets-dashboard">
-      <DashboardHeader symbolCount={DASHBOARD_SYMBOLS.length} />
+      <DashboardHeader symbolCount={DASHBOARD_SYMBOLS.length} live={liveState(batch, statusLoad.data)} />
       <div class="markets-dashboard-indices">
         {INDICES.map(({ symbol, label }) => (
           <IndexTile key={symbol} symbol={symbol} label={label} quote={quotes.get(symbol)} onPick={onPickSymbol} />
