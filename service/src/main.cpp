@@ -78,9 +78,8 @@ int serve(const cli::Options& options) {
         limits.max_connections = options.max_connections;
         // The live market's read routes wait on upstream hosts.
         limits.reads_may_block = options.market == "live";
-        service = std::make_unique<Service>(ServiceSettings{database_file.value(),
-                                                            make_market(options),
-                                                            options.downloads, {}, limits});
+        service = std::make_unique<Service>(ServiceSettings{
+            database_file.value(), make_market(options), options.downloads, {}, limits});
     } catch (const db::StorageError& storage) {
         return fail(std::string("cannot open the database: ") + storage.what(), kExitFailure);
     }

@@ -133,10 +133,11 @@ std::vector<std::string> split(const std::string& list) {
 }
 
 json not_found_chart() {
-    return {{"chart",
-             {{"result", nullptr},
-              {"error",
-               {{"code", "Not Found"}, {"description", "No data found, symbol may be delisted"}}}}}};
+    return {
+        {"chart",
+         {{"result", nullptr},
+          {"error",
+           {{"code", "Not Found"}, {"description", "No data found, symbol may be delisted"}}}}}};
 }
 
 // AAPL's charts are recorded: one daily bar with its volume for 1d, five closes without
@@ -153,26 +154,28 @@ json chart_answer(const std::string& symbol, const std::string& range) {
         return not_found_chart();
     // A minute without a trade (null), the live point repeating the last time, and a time
     // past every sane count of seconds.
-    return {{"chart",
-             {{"result",
-               json::array(
-                   {{{"meta", {{"symbol", "GAPS"}}},
-                     {"timestamp",
-                      {1797433200, 1797433500, 1797433800, 1797434100, 1797434100,
-                       18446744073709551615ULL}},
-                     {"indicators",
-                      {{"quote", json::array({{{"close", {188.1, nullptr, 188.9, 189.2, 189.5, 2.0}},
-                                               {"volume", {1, 2, 3, 4, 5, 6}}}})}}}}})},
-              {"error", nullptr}}}};
+    return {
+        {"chart",
+         {{"result",
+           json::array(
+               {{{"meta", {{"symbol", "GAPS"}}},
+                 {"timestamp",
+                  {1797433200, 1797433500, 1797433800, 1797434100, 1797434100,
+                   18446744073709551615ULL}},
+                 {"indicators",
+                  {{"quote", json::array({{{"close", {188.1, nullptr, 188.9, 189.2, 189.5, 2.0}},
+                                           {"volume", {1, 2, 3, 4, 5, 6}}}})}}}}})},
+          {"error", nullptr}}}};
 }
 
 json summary_answer(const std::string& symbol) {
     if (symbol == "AAPL")
         return recorded("quoteSummary-AAPL.json");
-    return {{"quoteSummary",
-             {{"result", nullptr},
-              {"error",
-               {{"code", "Not Found"}, {"description", "Quote not found for symbol: " + symbol}}}}}};
+    return {
+        {"quoteSummary",
+         {{"result", nullptr},
+          {"error",
+           {{"code", "Not Found"}, {"description", "Quote not found for symbol: " + symbol}}}}}};
 }
 
 // The shape of the provider's failures inside a 200 or 401.
@@ -340,7 +343,8 @@ void FixtureUpstream::count(const httplib::Request& req) {
 
 bool FixtureUpstream::session_valid(const httplib::Request& req) const {
     std::lock_guard lock(m_mutex);
-    return !m_refuse_sessions && req.get_header_value("Cookie").find(kCookie) != std::string::npos &&
+    return !m_refuse_sessions &&
+           req.get_header_value("Cookie").find(kCookie) != std::string::npos &&
            req.get_param_value("crumb") == crumb_text(m_crumb_serial);
 }
 
@@ -437,8 +441,9 @@ void FixtureUpstream::routes() {
                      std::lock_guard lock(m_mutex);
                      if (m_consent) {
                          res.status = 302;
-                         res.set_header("Location", "https://consent.yahoo.com/v2/"
-                                                    "collectConsent?sessionId=3_cc-session_fixture");
+                         res.set_header("Location",
+                                        "https://consent.yahoo.com/v2/"
+                                        "collectConsent?sessionId=3_cc-session_fixture");
                          return;
                      }
                      res.status = 404;
@@ -461,28 +466,27 @@ void FixtureUpstream::routes() {
                                          "application/json");
                          return;
                      }
-                     if (m_crumb_body || req.get_header_value("User-Agent").find("Mozilla/") ==
-                                             std::string::npos) {
-                         res.set_content(m_crumb_body.value_or("Too Many Requests"),
-                                         "text/plain");
+                     if (m_crumb_body ||
+                         req.get_header_value("User-Agent").find("Mozilla/") == std::string::npos) {
+                         res.set_content(m_crumb_body.value_or("Too Many Requests"), "text/plain");
                          return;
                      }
                      res.set_content(crumb_text(m_crumb_serial), "text/plain");
                  }));
 
-    m_server.Get("/v7/finance/quote",
-                 handle([this, json_reply, in_form,
-                         refuse_session](const httplib::Request& req, httplib::Response& res) {
-                     if (!session_valid(req))
-                         return refuse_session(res);
-                     json results = json::array();
-                     for (const auto& symbol : split(req.get_param_value("symbols")))
-                         if (auto quote = quote_answer_for(symbol); !quote.is_null())
-                             results.push_back(std::move(quote));
-                     json_reply(res, 200,
-                                in_form({{"quoteResponse", {{"result", results}, {"error", nullptr}}}},
-                                        "quoteResponse"));
-                 }));
+    m_server.Get(
+        "/v7/finance/quote", handle([this, json_reply, in_form, refuse_session](
+                                        const httplib::Request& req, httplib::Response& res) {
+            if (!session_valid(req))
+                return refuse_session(res);
+            json results = json::array();
+            for (const auto& symbol : split(req.get_param_value("symbols")))
+                if (auto quote = quote_answer_for(symbol); !quote.is_null())
+                    results.push_back(std::move(quote));
+            json_reply(res, 200,
+                       in_form({{"quoteResponse", {{"result", results}, {"error", nullptr}}}},
+                               "quoteResponse"));
+        }));
 
     m_server.Get(R"(/v8/finance/chart/([^/]+))",
                  handle([json_reply](const httplib::Request& req, httplib::Response& res) {
@@ -493,8 +497,8 @@ void FixtureUpstream::routes() {
                  }));
 
     m_server.Get(R"(/v10/finance/quoteSummary/([^/]+))",
-                 handle([this, json_reply, in_form,
-                         refuse_session](const httplib::Request& req, httplib::Response& res) {
+                 handle([this, json_reply, in_form, refuse_session](const httplib::Request& req,
+                                                                    httplib::Response& res) {
                      if (!session_valid(req))
                          return refuse_session(res);
                      const std::string symbol = req.matches[1];
@@ -553,13 +557,14 @@ void FixtureUpstream::routes() {
                     quote.erase("shortName"); // some screener rows have no name
                 quotes.push_back(std::move(quote));
             }
-            json_reply(res, 200,
-                       in_form({{"finance",
-                                 {{"result", json::array({{{"id", id},
-                                                           {"count", quotes.size()},
-                                                           {"quotes", quotes}}})},
-                                  {"error", nullptr}}}},
-                               "finance"));
+            json_reply(
+                res, 200,
+                in_form(
+                    {{"finance",
+                      {{"result",
+                        json::array({{{"id", id}, {"count", quotes.size()}, {"quotes", quotes}}})},
+                       {"error", nullptr}}}},
+                    "finance"));
         }));
 
     m_server.Get(R"(/pages/([a-z-]+))",

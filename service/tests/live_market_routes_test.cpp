@@ -96,9 +96,12 @@ TEST_P(LiveRoutesInForm, EveryReadCarriesTheUpstreamValuesInTheServicesUnits) {
         {"/api/quote/AAPL/chart?range=5d", "/points/4",
          json{{"t", 1620048600}, {"c", 132.5399932861328}}},
         {"/api/quote/AAPL/chart?range=1mo", "/points", json::array()},
-        {"/api/quote/GAPS/chart?range=1d", "/points/0", json{{"t", 1797433200}, {"c", 188.1}, {"v", 1}}},
-        {"/api/quote/GAPS/chart?range=1d", "/points/1", json{{"t", 1797433800}, {"c", 188.9}, {"v", 3}}},
-        {"/api/quote/GAPS/chart?range=1d", "/points/2", json{{"t", 1797434100}, {"c", 189.5}, {"v", 5}}},
+        {"/api/quote/GAPS/chart?range=1d", "/points/0",
+         json{{"t", 1797433200}, {"c", 188.1}, {"v", 1}}},
+        {"/api/quote/GAPS/chart?range=1d", "/points/1",
+         json{{"t", 1797433800}, {"c", 188.9}, {"v", 3}}},
+        {"/api/quote/GAPS/chart?range=1d", "/points/2",
+         json{{"t", 1797434100}, {"c", 189.5}, {"v", 5}}},
         {"/api/quote/GAPS/chart?range=1d", "/points/3", std::nullopt}, // not t -1
         {"/api/quote/AAPL/summary", "/summary/financialData/currentPrice", 131.96},
         {"/api/quote/AAPL/summary", "/summary/financialData/grossMargins", 0.38779998},
@@ -184,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(BothNumberForms, LiveRoutesInForm,
                          ::testing::Values(NumberForm::plain, NumberForm::raw_fmt));
 
 TEST_F(LiveRoutesTest, UnknownSymbolsAndArticlesAre404) {
-    for (const char* path : {"/api/quote/UNKNOWN2", "/api/quote/UNKNOWN2/chart?range=5d",
-                             "/api/quote/UNKNOWN2/summary", "/api/quote/DEAD",
-                             "/api/news/article/never-listed"}) {
+    for (const char* path :
+         {"/api/quote/UNKNOWN2", "/api/quote/UNKNOWN2/chart?range=5d",
+          "/api/quote/UNKNOWN2/summary", "/api/quote/DEAD", "/api/news/article/never-listed"}) {
         SCOPED_TRACE(path);
         const auto reply = get(path);
         EXPECT_EQ(reply.status, 404);

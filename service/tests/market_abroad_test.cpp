@@ -72,7 +72,8 @@ TEST(MarketAbroad, ChartPointsCarryVolumeWhereTheInstrumentHasOne) {
         for (const auto& point : stock.body["points"])
             ASSERT_TRUE(point.contains("v") && point["v"].get<double>() >= 0) << point;
         for (const char* none : {"EURUSD%3DX", "%5EVIX"}) {
-            const auto chart = server.get(std::string("/api/quote/") + none + "/chart?range=" + range);
+            const auto chart =
+                server.get(std::string("/api/quote/") + none + "/chart?range=" + range);
             for (const auto& point : chart.body["points"])
                 ASSERT_FALSE(point.contains("v")) << none << " " << point;
         }

@@ -108,8 +108,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
         if (flag == "--version")
             return CommandLine{Command::version, {}};
         if (flag != "--listen" && flag != "--data-dir" && flag != "--market" &&
-            flag != "--downloads" && flag != "--max-connections" &&
-            flag != "--upstream-base" && flag != "--upstream-user-agent")
+            flag != "--downloads" && flag != "--max-connections" && flag != "--upstream-base" &&
+            flag != "--upstream-user-agent")
             return invalid_input("unknown option '" + std::string(args[i]) + "'");
         if (!inline_value && i + 1 >= args.size())
             return invalid_input(std::string(flag) + " needs a value");

@@ -90,7 +90,8 @@ int utc_offset_seconds(Zone zone, int day) {
 }
 
 std::int64_t utc_time(Zone zone, int day, int minutes) {
-    return static_cast<std::int64_t>(day) * 86400 + minutes * std::int64_t{60} - utc_offset_seconds(zone, day);
+    return static_cast<std::int64_t>(day) * 86400 + minutes * std::int64_t{60} -
+           utc_offset_seconds(zone, day);
 }
 
 } // namespace orvane::service::market

@@ -3,12 +3,12 @@
 #include "market/demo/calendar.h"
 #include "market/demo/chart_builder.h"
 #include "market/demo/inverse_pair.h"
-#include "market/market_source.h"
 #include "market/demo/news_desk.h"
 #include "market/demo/price_model.h"
 #include "market/demo/quote_builder.h"
 #include "market/demo/summary_builder.h"
 #include "market/demo/symbol_search.h"
+#include "market/market_source.h"
 
 #include <chrono>
 

@@ -46,8 +46,10 @@ double default_drift(const std::string& quote_type) {
 
 // How closely daily moves follow the US stock market, unless the entry gives its own.
 double default_market_correlation(const std::string& quote_type) {
-    if (quote_type == "EQUITY") return 0.5;
-    if (quote_type == "ETF") return 0.75;
+    if (quote_type == "EQUITY")
+        return 0.5;
+    if (quote_type == "ETF")
+        return 0.75;
     return 0;
 }
 

@@ -20,12 +20,12 @@ struct Instrument {
     std::string exchange;
     std::string currency;
     Hours hours = Hours::us_equity;
-    double base_price = 0;     // price on the anchor day
-    double volatility = 0;     // annualised, of the log price
-    double drift = 0;          // annual growth of the long-term trend, log
+    double base_price = 0;         // price on the anchor day
+    double volatility = 0;         // annualised, of the log price
+    double drift = 0;              // annual growth of the long-term trend, log
     double market_correlation = 0; // of its daily moves with the US stock market's
-    int listed_day = 0;        // days since 1970-01-01 of the first session
-    double average_volume = 0; // shares a day; 0 where volume means nothing (currencies)
+    int listed_day = 0;            // days since 1970-01-01 of the first session
+    double average_volume = 0;     // shares a day; 0 where volume means nothing (currencies)
     std::string description;
     // A currency pair quoted as the reciprocal of another (USDEUR=X of EURUSD=X), so that
     // converting there and back gives the amount one started with.

@@ -4,18 +4,18 @@
 
 #include "market/article/article_extractor.h"
 #include "market/live/market_provider.h"
+#include "market/live/upstream_failure.h"
+#include "market/live/yahoo_provider.h"
 #include "market/market_unavailable.h"
 #include "market/response_cache.h"
 #include "market/single_flight.h"
 #include "market/symbol_rules.h"
-#include "market/live/upstream_failure.h"
-#include "market/live/yahoo_provider.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <span>
 #include <chrono>
+#include <span>
 #include <unordered_map>
 
 namespace orvane::service::market {
@@ -150,7 +150,8 @@ class LiveMarket final : public MarketSource {
     std::optional<json> summary(std::string_view symbol) const override {
         using Summary = std::optional<json>;
         return *cached<Summary>(
-            "summary:" + ascii_upper(symbol), [&] { return m_provider->summary(ascii_upper(symbol)); },
+            "summary:" + ascii_upper(symbol),
+            [&] { return m_provider->summary(ascii_upper(symbol)); },
             [&](const Summary&) { return m_settings.times.summary_ms; },
             [](const Summary& summary) {
                 return summary ? summary->dump().size() * 3 : sizeof(Summary);

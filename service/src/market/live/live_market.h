@@ -1,12 +1,12 @@
 #pragma once
 // The live market: every read from an upstream provider, behind a cache with a memory bound,
 // with concurrent requests for one resource coalesced into one upstream call and a back-off
-// when the provider asks for fewer calls (429, 503) or refuses its session. Whatever cannot be had, and has no recent
-// enough answer in the cache, throws MarketUnavailable.
-#include "market/market_source.h"
+// when the provider asks for fewer calls (429, 503) or refuses its session. Whatever cannot be had,
+// and has no recent enough answer in the cache, throws MarketUnavailable.
 #include "market/live/upstream_backoff.h"
 #include "market/live/upstream_http.h"
 #include "market/live/yahoo_session.h"
+#include "market/market_source.h"
 
 #include <cstddef>
 #include <cstdint>

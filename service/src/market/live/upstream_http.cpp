@@ -149,10 +149,12 @@ HttpResponse UpstreamHttp::get(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    const std::string& agent = request.user_agent.empty() ? m_settings.user_agent : request.user_agent;
+    const std::string& agent =
+        request.user_agent.empty() ? m_settings.user_agent : request.user_agent;
     const long total_ms = request.timeout_ms > 0 ? request.timeout_ms : m_settings.total_timeout_ms;
     curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, std::min(m_settings.connect_timeout_ms, total_ms));
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                     std::min(m_settings.connect_timeout_ms, total_ms));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, total_ms);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes

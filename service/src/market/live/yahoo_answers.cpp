@@ -1,7 +1,7 @@
 #include "market/live/yahoo_answers.h"
 
-#include "market/live/upstream_failure.h"
 #include "market/json_text.h"
+#include "market/live/upstream_failure.h"
 #include "market/live/upstream_json.h"
 
 #include <algorithm>
@@ -143,7 +143,8 @@ std::optional<ReportedError> yahoo_reported_error(const json& answer) {
             continue;
         const std::string code = text_member(*error, "code");
         const std::string description = text_member(*error, "description");
-        const bool unknown_symbol = code == "Not Found" && (frame == "chart" || frame == "quoteSummary");
+        const bool unknown_symbol =
+            code == "Not Found" && (frame == "chart" || frame == "quoteSummary");
         if (unknown_symbol)
             continue;
         ReportedError reported;

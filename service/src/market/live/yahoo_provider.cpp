@@ -5,7 +5,6 @@
 #include "market/live/url_encoding.h"
 #include "market/live/yahoo_answers.h"
 
-
 namespace orvane::service::market {
 namespace {
 
@@ -119,8 +118,9 @@ class YahooProvider final : public MarketProvider {
 
     // GET of the API host; with a session it carries the cookie and crumb, and a refused
     // session is renewed once (a 401 or 403, or "Invalid Crumb" inside a 200); refused again,
-    // or refused when just fetched, the session is backed off from. A 404 still yields its body: unknown symbols are told so
-    // in it. An error the provider reports inside a 200 answer is a failure with its text.
+    // or refused when just fetched, the session is backed off from. A 404 still yields its body:
+    // unknown symbols are told so in it. An error the provider reports inside a 200 answer is a
+    // failure with its text.
     json fetch_json(const std::string& path_and_query, Session session) {
         for (int attempt = 0;; ++attempt) {
             HttpRequest request;
@@ -137,17 +137,15 @@ class YahooProvider final : public MarketProvider {
                 throw UpstreamFailure(0, "no answer from the provider: " + response.error);
             auto parsed = parse_upstream_json(response.body);
             const auto reported = parsed ? yahoo_reported_error(*parsed) : std::nullopt;
-            const bool session_refused =
-                response.status == 401 || response.status == 403 ||
-                (reported && reported->session_refused);
+            const bool session_refused = response.status == 401 || response.status == 403 ||
+                                         (reported && reported->session_refused);
             if (session == Session::needed && session_refused) {
                 if (attempt == 0 && !credentials.fresh) {
                     m_session.forget(credentials);
                     continue;
                 }
                 const std::string why = "the provider keeps refusing its session (" +
-                                        (reported ? reported->text
-                                                  : status_text(response.status)) +
+                                        (reported ? reported->text : status_text(response.status)) +
                                         ")";
                 m_session.refused(why);
                 throw UpstreamFailure(response.status, why);

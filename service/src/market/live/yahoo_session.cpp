@@ -118,7 +118,8 @@ SessionCredentials YahooSession::fetch() const {
     const auto deadline = Steady::now() + std::chrono::milliseconds(m_settings.deadline_ms);
     auto get = [&](HttpRequest request) {
         request.user_agent = m_settings.user_agent;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
         request.timeout_ms = static_cast<long>(std::max<std::int64_t>(1, left.count()));
         const HttpResponse answer = m_http.get(request);
         if (answer.status == 0)
