@@ -537,8 +537,8 @@ void FixtureUpstream::routes() {
             json_reply(res, 200, answer);
         }));
 
-    // No client library keeps a recorded screener answer: its quotes here are the recorded
-    // AAPL quote's members, renamed and priced along the list, in the screener's envelope.
+    // None of the client libraries searched keeps a recorded screener answer: its quotes are the
+    // recorded AAPL quote's members, renamed and priced along the list, in the screener's envelope.
     m_server.Get(
         "/v1/finance/screener/predefined/saved",
         handle([json_reply, in_form](const httplib::Request& req, httplib::Response& res) {
