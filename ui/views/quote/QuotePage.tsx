@@ -2,6 +2,7 @@
 // its range changes) and keeps the previous symbol's data on screen until the new answers
 // arrive; the frame keeps the same page across symbols, so the range stays selected.
 import { useMemo, useState } from 'preact/hooks';
+import { loadChartChoices, saveChartChoices, type ChartChoices } from '../../api/chart-choices';
 import { fetchChart, fetchNews, fetchQuote, fetchSummary } from '../../api/market';
 import type { ChartPoint, NewsItem } from '../../api/market-types';
 import { useAuth } from '../../api/session';
@@ -14,6 +15,7 @@ import { quoteFigures } from './quote-figures';
 import { QuoteNewsPanel } from './QuoteNewsPanel';
 import { QuotePanel } from './QuotePanel';
 import { RangePanels } from './RangePanels';
+import { useComparedCharts } from './useComparedCharts';
 import { useWatchlistFlag } from './useWatchlistFlag';
 import './QuotePage.css';
 
@@ -43,6 +45,18 @@ export function QuotePage({ symbol, onOpenNewsArticle }: QuotePageProps) {
   const details = useLoad(() => loadSymbol(symbol), [symbol], { keepOnChange: true });
   const chart = useLoad(() => fetchChart(symbol, range), [symbol, range], { keepOnChange: true });
   const watchlist = useWatchlistFlag(symbol, user);
+  const [studies, setStudies] = useState<ChartChoices>(loadChartChoices);
+  const comparedSymbols = useMemo(() => studies.compared.filter((s) => s !== symbol), [studies.compared, symbol]);
+  const compared = useComparedCharts(comparedSymbols, range, studies.compare);
+
+  const changeStudies = (next: ChartChoices) => {
+    setStudies(next);
+    try {
+      saveChartChoices(next);
+    } catch {
+      // Storage refused: the choice holds for this run only.
+    }
+  };
 
   const quote = details.data?.quote;
   const summary = details.data?.summary;
@@ -58,7 +72,15 @@ export function QuotePage({ symbol, onOpenNewsArticle }: QuotePageProps) {
         onToggleWatchlist={() => void watchlist.toggle()}
       />
       <RangePanels quote={quote} price={figures.price} />
-      <PricePanel symbol={symbol} range={range} points={chart.data ?? NO_POINTS} onRange={setRange} />
+      <PricePanel
+        symbol={symbol}
+        range={range}
+        points={chart.data ?? NO_POINTS}
+        onRange={setRange}
+        studies={studies}
+        onStudies={changeStudies}
+        compared={compared}
+      />
       <FundamentalsRow quote={quote} figures={figures} />
       <div class="quote-page-pair">
         <AnalystPanel figures={figures} />

@@ -3,13 +3,27 @@
 import { vi } from 'vitest';
 
 export const LineSeries = { type: 'Line' };
+export const HistogramSeries = { type: 'Histogram' };
+
+export interface FakeSeries {
+  type: unknown;
+  options: Record<string, unknown>;
+  setData: ReturnType<typeof vi.fn>;
+  applyOptions: ReturnType<typeof vi.fn>;
+  /** Whether the chart still has the series. */
+  removed: boolean;
+}
 
 export interface FakeChart {
   container: HTMLElement;
   options: unknown;
-  series: Array<{ type: unknown; options: unknown; setData: ReturnType<typeof vi.fn> }>;
+  series: FakeSeries[];
   fitContent: ReturnType<typeof vi.fn>;
   remove: ReturnType<typeof vi.fn>;
+  /** Options applied to each price scale, by scale id. */
+  scales: Record<string, unknown[]>;
+  /** Calls the crosshair listeners as the library does when the pointer moves. */
+  moveCrosshair: (param: { time?: number; point?: { x: number; y: number } }) => void;
   /** Every call on the chart and its series, in order, by name. */
   calls: string[];
 }
@@ -20,8 +34,14 @@ export function resetCharts(): void {
   charts.length = 0;
 }
 
+/** The series still on the chart, in the order they were added. */
+export function liveSeries(chart: FakeChart): FakeSeries[] {
+  return chart.series.filter((series) => !series.removed);
+}
+
 export function createChart(container: HTMLElement, options: unknown) {
   const calls: string[] = [];
+  const listeners = new Set<(param: unknown) => void>();
   const fitContent = vi.fn(() => void calls.push('fitContent'));
   const chart: FakeChart = {
     container,
@@ -29,16 +49,39 @@ export function createChart(container: HTMLElement, options: unknown) {
     series: [],
     fitContent,
     remove: vi.fn(() => void calls.push('remove')),
+    scales: {},
+    moveCrosshair: (param) => listeners.forEach((listener) => listener(param)),
     calls,
   };
   charts.push(chart);
   return {
-    addSeries(type: unknown, seriesOptions: unknown) {
+    addSeries(type: unknown, seriesOptions: Record<string, unknown>) {
       calls.push('addSeries');
-      const series = { type, options: seriesOptions, setData: vi.fn(() => void calls.push('setData')) };
+      const series: FakeSeries = {
+        type,
+        options: seriesOptions,
+        setData: vi.fn(() => void calls.push('setData')),
+        applyOptions: vi.fn((more: Record<string, unknown>) => {
+          calls.push('applyOptions');
+          series.options = { ...series.options, ...more };
+        }),
+        removed: false,
+      };
       chart.series.push(series);
       return series;
     },
+    removeSeries(series: FakeSeries) {
+      calls.push('removeSeries');
+      series.removed = true;
+    },
+    priceScale: (id: string) => ({
+      applyOptions: (scaleOptions: unknown) => {
+        calls.push('priceScale');
+        (chart.scales[id] ??= []).push(scaleOptions);
+      },
+    }),
+    subscribeCrosshairMove: (listener: (param: unknown) => void) => void listeners.add(listener),
+    unsubscribeCrosshairMove: (listener: (param: unknown) => void) => void listeners.delete(listener),
     timeScale: () => ({ fitContent }),
     remove: chart.remove,
   };
