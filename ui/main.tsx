@@ -1,5 +1,7 @@
 import { render } from 'preact';
 import './theme.css';
 import { AppFrame } from './frame/AppFrame';
+import { followWindowActivity } from './kit/window-activity';
 
+followWindowActivity();
 render(<AppFrame />, document.getElementById('root')!);
