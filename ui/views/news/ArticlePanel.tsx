@@ -3,6 +3,7 @@ import { DASH, formatRelativeTime } from '../../kit/format';
 import { Panel, PanelFooter, PanelHeader } from '../../kit/Panel';
 import { ArticleBody } from './ArticleBody';
 import { ArticleFallback } from './ArticleFallback';
+import { bodyWithinBounds, clipText, MAX_PUBLISHER_CHARS, MAX_TITLE_CHARS } from './article-bounds';
 import { articleSizeLabel } from './article-size';
 import { OutsideLink } from './OutsideLink';
 import './ArticlePanel.css';
@@ -16,6 +17,9 @@ export interface ArticlePanelProps {
 export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
   const { item, article } = answer;
   const age = formatRelativeTime(item.providerPublishTime);
+  const publisher = item.publisher ? clipText(item.publisher, MAX_PUBLISHER_CHARS) : undefined;
+  const body = article.ok ? (article.contentHtml ?? '') : undefined;
+  const readable = body !== undefined && bodyWithinBounds(body);
   const size = article.ok ? articleSizeLabel(article.length) : undefined;
 
   const crumbs = (
@@ -24,7 +28,7 @@ export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
         News
       </button>
       <span class="article-separator">/</span>
-      <span class="article-crumb-publisher num">{item.publisher || 'Article'}</span>
+      <span class="article-crumb-publisher num">{publisher || 'Article'}</span>
       <span class="article-separator">·</span>
       <span class="article-crumb-age num">{age}</span>
     </span>
@@ -41,22 +45,23 @@ export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
         }
       />
       <div class="article-main">
-        <h1 class="article-title">{item.title}</h1>
+        <h1 class="article-title">{item.title && clipText(item.title, MAX_TITLE_CHARS)}</h1>
         <div class="article-meta">
-          <span>{item.publisher || DASH}</span>
+          <span>{publisher || DASH}</span>
           <span class="article-meta-separator">·</span>
           <span class="article-meta-age num">{age}</span>
         </div>
         <div class="article-content">
-          {article.ok ? (
-            <ArticleBody html={article.contentHtml ?? ''} />
+          {readable ? (
+            <ArticleBody html={body} />
           ) : (
-            <ArticleFallback reason={article.reason} link={item.link} />
+            // A body too large to lay out safely reads as one that could not be extracted.
+            <ArticleFallback reason={article.ok ? 'extract' : article.reason} link={item.link} />
           )}
         </div>
       </div>
       <PanelFooter>
-        {`Source · ${item.publisher || DASH} · via Yahoo Finance`}
+        {`Source · ${publisher || DASH} · via Yahoo Finance`}
         {size && (
           <>
             <span class="article-meta-separator">·</span>

@@ -114,6 +114,19 @@ describe('ArticleReader', () => {
     expect(text('.panel-footer')).toBe('Source · Wire · via Yahoo Finance');
   });
 
+  it('offers the publisher instead of laying out a body over its bounds, and clips long names', async () => {
+    const nested = '<div>'.repeat(50_000) + 'deep' + '</div>'.repeat(50_000);
+    const item = headline('a1', { title: 'T'.repeat(20_000), publisher: 'P'.repeat(20_000) });
+    show('a1', { articles: { a1: articleOf(item, okBody(nested, 4)) } });
+    expect(
+      await screen.findByText("Couldn't extract a readable article body from this page. Read it at the publisher:"),
+    ).toBeTruthy();
+    expect(document.querySelector('.article-body')).toBeNull();
+    expect(text('.article-title')).toHaveLength(300);
+    expect(text('.article-title')!.endsWith('…')).toBe(true);
+    expect(text('.article-crumb-publisher')).toHaveLength(80);
+  });
+
   it('gives a publisher link that would run code no address', async () => {
     const item = headline('a1', { link: 'javascript:window.__ran=1' });
     show('a1', { articles: { a1: articleOf(item, { ok: false, reason: 'fetch' }) } });
