@@ -10,6 +10,7 @@
 #include "glib_dispatcher.h"
 #include "local_service.h"
 #include "main_window.h"
+#include "renderer_choice.h"
 #include "services.h"
 #include "startup_thread.h"
 #include "startup_trace.h"
@@ -61,6 +62,7 @@ Result<StartupBundle> assemble(const std::vector<std::string>& args) {
 } // namespace
 
 int run_shell(int argc, char** argv) {
+    choose_web_view_renderer();
     std::vector<std::string> args(argv + 1, argv + argc);
 
     std::optional<Result<StartupBundle>> assembled;
