@@ -53,6 +53,23 @@ try {
   await s.waitFor(textShown('− Watchlist'));
   await shoot(s, 'quote');
 
+  // The same chart with studies: compared with the S&P 500, the 50-point average and volume,
+  // the legend read under the pointer. Turned off again afterwards, as a person would.
+  await s.click(await s.findByText('1Y', 'button'));
+  await s.click(await s.findByText('Compare', 'button'));
+  await s.click(await s.waitFor(`return [...document.querySelectorAll('.compare-picker-entry')].find((b) => b.textContent.includes('S&P 500'));`));
+  await s.click(await s.findByText('MA 50', 'button'));
+  await s.click(await s.findByText('Volume', 'button'));
+  await s.waitFor(`return document.querySelector('.chart-studies-compared') !== null;`);
+  await sleep(800);
+  const canvas = await s.find('.price-chart');
+  await s.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+    actions: [{ type: 'pointerMove', origin: { 'element-6066-11e4-a52e-4f735466cecb': canvas }, x: 120, y: 40, duration: 0 }] }]);
+  await s.waitFor(`return document.querySelector('.price-chart-legend') !== null;`);
+  await shoot(s, 'quote-studies');
+  await s.releaseActions();
+  for (const label of ['Compare', 'MA 50', 'Volume', '1M']) await s.click(await s.findByText(label, 'button'));
+
   // An article from the news list.
   await nav(s, 'News');
   await s.waitFor(`return document.querySelector('.headline-row button, li button') !== null;`);
