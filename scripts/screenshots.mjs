@@ -10,6 +10,10 @@ import { openShell } from '../tests/e2e/lib/shell.mjs';
 import { startService } from '../tests/e2e/lib/service.mjs';
 
 const out = resolve(process.argv[2] ?? 'docs/screenshots');
+// Without a GPU the shell hands frames over in shared memory, where WebKitWebDriver's
+// snapshot of a page with a chart canvas can wait for ever; the DMA-BUF path draws the same
+// pixels and answers snapshots.
+process.env.WEBKIT_DISABLE_DMABUF_RENDERER ??= '0';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function shoot(s, name) {
@@ -57,18 +61,20 @@ try {
   // the legend read under the pointer. Turned off again afterwards, as a person would.
   await s.click(await s.findByText('1Y', 'button'));
   await s.click(await s.findByText('Compare', 'button'));
-  await s.click(await s.waitFor(`return [...document.querySelectorAll('.compare-picker-entry')].find((b) => b.textContent.includes('S&P 500'));`));
+  await s.waitFor(`return document.querySelector('.compare-picker-entry') !== null;`);
+  await s.click(await s.find('.compare-picker-entry'));
   await s.click(await s.findByText('MA 50', 'button'));
   await s.click(await s.findByText('Volume', 'button'));
   await s.waitFor(`return document.querySelector('.chart-studies-compared') !== null;`);
   await sleep(800);
-  const canvas = await s.find('.price-chart');
+  const box = await s.execute(`const r = document.querySelector('.price-chart').getBoundingClientRect();
+    return { x: Math.round(r.left + r.width * 0.7), y: Math.round(r.top + r.height * 0.4) };`);
   await s.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
-    actions: [{ type: 'pointerMove', origin: { 'element-6066-11e4-a52e-4f735466cecb': canvas }, x: 120, y: 40, duration: 0 }] }]);
+    actions: [{ type: 'pointerMove', origin: 'viewport', x: box.x, y: box.y, duration: 0 }] }]);
   await s.waitFor(`return document.querySelector('.price-chart-legend') !== null;`);
   await shoot(s, 'quote-studies');
   await s.releaseActions();
-  for (const label of ['Compare', 'MA 50', 'Volume', '1M']) await s.click(await s.findByText(label, 'button'));
+  for (const label of ['Compare', 'MA 50', 'Volume', '1MO']) await s.click(await s.findByText(label, 'button'));
 
   // An article from the news list.
   await nav(s, 'News');
