@@ -89,6 +89,17 @@ TEST(MarketMovers, ListsAreOrderedAndBounded) {
     EXPECT_EQ(server.get("/api/movers").body["items"], gainers); // the defaults
 }
 
+TEST(MarketMovers, AreTheUsMarketsInDollars) {
+    MarketTestServer server;
+    for (const char* type : {"day_gainers", "day_losers", "most_actives"}) {
+        for (const auto& mover :
+             server.get(std::string("/api/movers?type=") + type + "&count=50").body["items"]) {
+            const auto symbol = mover["symbol"].get<std::string>();
+            EXPECT_EQ(server.get("/api/quote/" + symbol).body["quote"]["currency"], "USD") << symbol;
+        }
+    }
+}
+
 TEST(MarketMovers, RejectsBadTypeAndCount) {
     MarketTestServer server;
     const std::pair<const char*, const char*> cases[] = {

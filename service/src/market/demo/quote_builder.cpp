@@ -63,7 +63,8 @@ std::vector<Mover> build_movers(const PriceModel& model, const InstrumentTable& 
                                 MoverType type, int count, std::int64_t t) {
     std::vector<Mover> movers;
     for (const auto& instrument : table.all()) {
-        if (!instrument.is_company())
+        // The movers are the US market's, priced in dollars; listings abroad are not among them.
+        if (!instrument.is_company() || instrument.hours != Hours::us_equity)
             continue;
         const Quote q = build_quote(model, instrument, t, instrument.symbol);
         movers.push_back({q.symbol, q.short_name, q.regular_market_price,
