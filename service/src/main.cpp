@@ -76,10 +76,15 @@ int serve(const cli::Options& options) {
     try {
         ServerLimits limits;
         limits.max_connections = options.max_connections;
+        limits.max_connections_per_address = options.max_connections_per_address;
         // The live market's read routes wait on upstream hosts.
         limits.reads_may_block = options.market == "live";
-        service = std::make_unique<Service>(ServiceSettings{
-            database_file.value(), make_market(options), options.downloads, {}, limits});
+        service = std::make_unique<Service>(ServiceSettings{database_file.value(),
+                                                            make_market(options),
+                                                            options.downloads,
+                                                            {},
+                                                            limits,
+                                                            options.allowed_origins});
     } catch (const db::StorageError& storage) {
         return fail(std::string("cannot open the database: ") + storage.what(), kExitFailure);
     }

@@ -24,9 +24,7 @@ using Clock = std::chrono::steady_clock;
 class TestServer {
   public:
     explicit TestServer(ServerLimits limits) : m_server(m_router, m_log, limits) {
-        m_router.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
-            reply_json(res, 200, {{"pong", true}});
-        });
+        m_router.get("/ping", [](const Request&) { return reply_json(200, {{"pong", true}}); });
         m_port = m_server.bind("127.0.0.1", 0).value();
         m_thread = std::thread([this] { m_server.run(); });
     }

@@ -89,13 +89,13 @@ TEST_F(LiveMarketTest, TheBatchRouteAsksAgainSoonAfterAQuoteExpires) {
     Router router;
     register_market_routes(router, *live);
     auto batch = [&] {
-        httplib::Request req;
+        Request req;
         req.method = "GET";
         req.path = "/api/quote/batch";
-        req.params.emplace("symbols", "AAPL,XLK");
-        httplib::Response res;
-        EXPECT_TRUE(router.dispatch(req, res));
-        EXPECT_EQ(res.status, 200);
+        req.query.emplace_back("symbols", "AAPL,XLK");
+        const auto res = router.dispatch(req);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
     };
     // The route keeps its rendered answer while the quotes stay the same; that must not
     // outlive the quotes' own cache time by more than a second.

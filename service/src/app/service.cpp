@@ -9,7 +9,8 @@ Service::Service(ServiceSettings settings)
       m_accounts(m_database, settings.account_policy), m_watchlist(m_database),
       m_holdings(m_database), m_lists{m_accounts, m_watchlist, m_holdings},
       m_routes{m_accounts, m_lists, *m_market, std::move(settings.downloads)},
-      m_request_log(STDERR_FILENO), m_server(m_router, m_request_log, settings.server_limits) {
+      m_request_log(STDERR_FILENO), m_server(m_router, m_request_log, settings.server_limits,
+                                             RequestGuard(std::move(settings.allowed_origins))) {
     register_routes(m_router, m_routes);
 }
 

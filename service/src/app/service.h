@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane::service {
 
@@ -27,6 +28,8 @@ struct ServiceSettings {
     std::optional<std::filesystem::path> downloads;
     accounts::AccountPolicy account_policy;
     ServerLimits server_limits;
+    // Origins whose pages may call the service, beside the desktop shell's own.
+    std::vector<std::string> allowed_origins;
 };
 
 class Service {

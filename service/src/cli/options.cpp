@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include "http/request_guard.h"
 #include "market/live/live_market.h"
+#include "market/live/yahoo_provider.h"
 
 #include <charconv>
 
@@ -29,14 +31,24 @@ Result<Done> parse_listen(std::string_view text, Options& options) {
     return Done{};
 }
 
-Result<Done> parse_max_connections(std::string_view text, Options& options) {
-    std::size_t count = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (ec != std::errc{} || end != text.data() + text.size() || count == 0 ||
-        count > kMaxConnectionsLimit)
-        return invalid_input("--max-connections: '" + std::string(text) +
+// A connection count of a --max-connections flag.
+Result<Done> parse_connection_count(std::string_view flag, std::string_view text,
+                                    std::size_t& count) {
+    std::size_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value == 0 ||
+        value > kMaxConnectionsLimit)
+        return invalid_input(std::string(flag) + ": '" + std::string(text) +
                              "' is not a count from 1 to " + std::to_string(kMaxConnectionsLimit));
-    options.max_connections = count;
+    count = value;
+    return Done{};
+}
+
+Result<Done> parse_allowed_origin(std::string_view text, Options& options) {
+    if (!is_origin_text(text))
+        return invalid_input("--allowed-origin: '" + std::string(text) +
+                             "' is not an origin such as https://app.example.com");
+    options.allowed_origins.emplace_back(text);
     return Done{};
 }
 
@@ -69,26 +81,40 @@ Result<std::filesystem::path> default_data_dir(const Environment& environment) {
 } // namespace
 
 std::string usage_text() {
-    return "Usage: orvane-service [--listen HOST:PORT] [--data-dir DIR] [--market demo|live] "
-           "[--downloads DIR] [--max-connections N]\n"
-           "                      [--upstream-base NAME=URL] [--upstream-user-agent TEXT]\n"
+    const auto count = [](std::size_t value) { return std::to_string(value); };
+    const market::YahooBases upstreams;
+    return "Usage: orvane-service [OPTION...]\n"
            "\n"
            "The market-data and account service of Orvane.\n"
            "\n"
-           "  --listen HOST:PORT  address to serve on (default 127.0.0.1:3000; port 0 picks a free "
-           "one)\n"
-           "  --data-dir DIR      folder of the account database (default "
-           "$XDG_DATA_HOME/orvane-service)\n"
-           "  --market NAME       market data source: demo, an offline simulation (default demo),\n"
-           "                      or live, quotes from the internet\n"
-           "  --upstream-base NAME=URL  address of a live upstream (yahoo, yahoo-cookie)\n"
-           "  --upstream-user-agent TEXT  user agent of the live session calls (default: a "
-           "browser's)\n"
-           "  --downloads DIR     folder whose files are served under /downloads/\n"
-           "  --max-connections N open connections at most; more are closed at once "
-           "(default 10000)\n"
-           "  --help              show this text and exit\n"
-           "  --version           show the version and exit\n";
+           "  --listen HOST:PORT     address to serve on (default 127.0.0.1:3000; port 0 picks a\n"
+           "                         free one, which is printed)\n"
+           "  --data-dir DIR         folder of the account database orvane.db (default\n"
+           "                         $XDG_DATA_HOME/orvane-service, else\n"
+           "                         ~/.local/share/orvane-service)\n"
+           "  --market demo|live     market data source: demo, an offline simulation, or live,\n"
+           "                         quotes from the internet (default demo)\n"
+           "  --upstream-base NAME=URL  address of a live upstream, repeatable: yahoo (default\n"
+           "                         " +
+           upstreams.api + ") or yahoo-cookie (default " + upstreams.cookie +
+           ")\n"
+           "  --upstream-user-agent TEXT  user agent of the live market's session calls (default:\n"
+           "                         a browser's)\n"
+           "  --downloads DIR        folder whose files are served under /downloads/ (default\n"
+           "                         none: /downloads/ answers 404)\n"
+           "  --max-connections N    connections open at once; when all are taken the one idle\n"
+           "                         longest makes room, else a new one is closed (default " +
+           count(kDefaultMaxConnections) +
+           ")\n"
+           "  --max-connections-per-address N  connections open at once from one client address\n"
+           "                         (default " +
+           count(kDefaultMaxConnectionsPerAddress) +
+           ")\n"
+           "  --allowed-origin ORIGIN  an origin whose web pages may call the service, such as\n"
+           "                         https://app.example.com; repeatable (default none: only\n"
+           "                         clients that send no Origin, and the desktop shell)\n"
+           "  --help                 show this text and exit\n"
+           "  --version              show the version and exit\n";
 }
 
 Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args,
@@ -108,8 +134,9 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
         if (flag == "--version")
             return CommandLine{Command::version, {}};
         if (flag != "--listen" && flag != "--data-dir" && flag != "--market" &&
-            flag != "--downloads" && flag != "--max-connections" && flag != "--upstream-base" &&
-            flag != "--upstream-user-agent")
+            flag != "--downloads" && flag != "--max-connections" &&
+            flag != "--max-connections-per-address" && flag != "--allowed-origin" &&
+            flag != "--upstream-base" && flag != "--upstream-user-agent")
             return invalid_input("unknown option '" + std::string(args[i]) + "'");
         if (!inline_value && i + 1 >= args.size())
             return invalid_input(std::string(flag) + " needs a value");
@@ -134,7 +161,16 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
         } else if (flag == "--upstream-user-agent") {
             line.options.upstream_user_agent = value;
         } else if (flag == "--max-connections") {
-            if (auto parsed = parse_max_connections(value, line.options); !parsed)
+            if (auto parsed = parse_connection_count(flag, value, line.options.max_connections);
+                !parsed)
+                return parsed.error();
+        } else if (flag == "--max-connections-per-address") {
+            if (auto parsed =
+                    parse_connection_count(flag, value, line.options.max_connections_per_address);
+                !parsed)
+                return parsed.error();
+        } else if (flag == "--allowed-origin") {
+            if (auto parsed = parse_allowed_origin(value, line.options); !parsed)
                 return parsed.error();
         } else {
             line.options.downloads = std::filesystem::path(value);

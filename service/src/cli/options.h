@@ -1,6 +1,7 @@
 #pragma once
 // The command line of orvane-service.
 #include "core/result.h"
+#include "http/http_limits.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -25,7 +26,10 @@ struct Options {
     // --upstream-user-agent of the live market's session calls; empty: its browser-like one.
     std::string upstream_user_agent;
     std::optional<std::filesystem::path> downloads;
-    std::size_t max_connections = 10000;
+    std::size_t max_connections = kDefaultMaxConnections;
+    std::size_t max_connections_per_address = kDefaultMaxConnectionsPerAddress;
+    // --allowed-origin values: origins whose pages may call the service.
+    std::vector<std::string> allowed_origins;
 };
 
 enum class Command { run, help, version };

@@ -9,12 +9,13 @@
 namespace orvane::service {
 
 enum class ErrorCode {
-    invalid_input,     // 400
-    unauthorized,      // 401
-    not_found,         // 404
-    conflict,          // 409
-    too_many_requests, // 429
-    unavailable,       // 503
+    invalid_input,        // 400
+    unauthorized,         // 401
+    not_found,            // 404
+    conflict,             // 409
+    too_many_requests,    // 429
+    upstream_unavailable, // 502: a host the service depends on cannot answer
+    unavailable,          // 503: the service itself is too busy
 };
 
 struct Error {

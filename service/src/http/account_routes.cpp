@@ -3,6 +3,7 @@
 #include "http/account_json.h"
 #include "http/bearer_auth.h"
 #include "http/error_reply.h"
+#include "http/reply.h"
 #include "http/request_body.h"
 
 namespace orvane::service {
@@ -26,46 +27,43 @@ Result<Credentials> read_credentials(const nlohmann::json& body) {
 
 } // namespace
 
-void post_register(const httplib::Request& req, httplib::Response& res,
-                   accounts::AccountService& accounts) {
+Response post_register(const Request& req, accounts::AccountService& accounts) {
     auto body = parse_json_object(req);
     if (!body)
-        return reply_failure(res, body.error());
+        return reply_failure(body.error());
     auto credentials = read_credentials(body.value());
     if (!credentials)
-        return reply_failure(res, credentials.error());
+        return reply_failure(credentials.error());
     auto name = optional_string(body.value(), "name");
     if (!name)
-        return reply_failure(res, name.error());
+        return reply_failure(name.error());
 
     auto signed_in = accounts.register_account(credentials->email, credentials->password,
                                                std::move(name.value()));
     if (!signed_in)
-        return reply_failure(res, signed_in.error());
-    reply_json(res, 201, to_json(signed_in.value()));
+        return reply_failure(signed_in.error());
+    return reply_json(201, to_json(signed_in.value()));
 }
 
-void post_auth_token(const httplib::Request& req, httplib::Response& res,
-                     accounts::AccountService& accounts) {
+Response post_auth_token(const Request& req, accounts::AccountService& accounts) {
     auto body = parse_json_object(req);
     if (!body)
-        return reply_failure(res, body.error());
+        return reply_failure(body.error());
     auto credentials = read_credentials(body.value());
     if (!credentials)
-        return reply_failure(res, credentials.error());
+        return reply_failure(credentials.error());
 
     auto signed_in = accounts.sign_in(credentials->email, credentials->password, req.remote_addr);
     if (!signed_in)
-        return reply_failure(res, signed_in.error());
-    reply_json(res, 200, to_json(signed_in.value()));
+        return reply_failure(signed_in.error());
+    return reply_json(200, to_json(signed_in.value()));
 }
 
-void get_auth_me(const httplib::Request& req, httplib::Response& res,
-                 accounts::AccountService& accounts) {
+Response get_auth_me(const Request& req, accounts::AccountService& accounts) {
     auto user = authenticate_request(req, accounts);
     if (!user)
-        return reply_failure(res, user.error());
-    reply_json(res, 200, {{"user", to_json(user.value())}});
+        return reply_failure(user.error());
+    return reply_json(200, {{"user", to_json(user.value())}});
 }
 
 } // namespace orvane::service

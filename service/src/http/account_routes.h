@@ -2,15 +2,13 @@
 // Handlers of registration, sign-in and the current user.
 #include "accounts/account_service.h"
 
-#include <httplib.h>
+#include "http/request.h"
+#include "http/response.h"
 
 namespace orvane::service {
 
-void post_register(const httplib::Request& req, httplib::Response& res,
-                   accounts::AccountService& accounts);
-void post_auth_token(const httplib::Request& req, httplib::Response& res,
-                     accounts::AccountService& accounts);
-void get_auth_me(const httplib::Request& req, httplib::Response& res,
-                 accounts::AccountService& accounts);
+Response post_register(const Request& req, accounts::AccountService& accounts);
+Response post_auth_token(const Request& req, accounts::AccountService& accounts);
+Response get_auth_me(const Request& req, accounts::AccountService& accounts);
 
 } // namespace orvane::service

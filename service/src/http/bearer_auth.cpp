@@ -1,18 +1,14 @@
 #include "http/bearer_auth.h"
 
-#include <strings.h>
-
 namespace orvane::service {
 
-Result<accounts::User> authenticate_request(const httplib::Request& req,
+Result<accounts::User> authenticate_request(const Request& req,
                                             accounts::AccountService& accounts) {
     constexpr std::string_view kScheme = "Bearer ";
-    const auto header = req.get_header_value("Authorization");
-    if (header.size() <= kScheme.size() ||
-        strncasecmp(header.c_str(), kScheme.data(), kScheme.size()) != 0) {
+    const auto header = req.headers.value("Authorization");
+    if (header.size() <= kScheme.size() || !names_equal(header.substr(0, kScheme.size()), kScheme))
         return Error{ErrorCode::unauthorized, "Sign-in required"};
-    }
-    return accounts.authenticate(std::string_view(header).substr(kScheme.size()));
+    return accounts.authenticate(header.substr(kScheme.size()));
 }
 
 } // namespace orvane::service

@@ -1,17 +1,34 @@
 #include "http/download_routes.h"
 
-#include "http/reply.h"
+#include "http/error_reply.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <memory>
 
 namespace orvane::service {
 
 namespace {
+
 constexpr std::size_t kMaxNameLength = 255;
-constexpr std::size_t kChunkBytes = 64 * 1024;
+
+// The regular file of that name directly in the folder, opened for reading. O_NOFOLLOW
+// refuses a symbolic link as the last part; O_NONBLOCK keeps a FIFO from stalling the open.
+std::optional<FileBody> open_regular_file(const std::filesystem::path& folder,
+                                          const std::string& name) {
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
+        return std::nullopt;
+    FileDescriptor file(
+        ::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileBody{std::move(file), static_cast<std::uint64_t>(info.st_size)};
+}
+
 } // namespace
 
 bool is_plain_file_name(std::string_view name) {
@@ -22,32 +39,16 @@ bool is_plain_file_name(std::string_view name) {
            });
 }
 
-void get_download(const httplib::Request& req, httplib::Response& res,
-                  const std::optional<std::filesystem::path>& folder) {
-    const std::string name = req.matches[1];
-    std::error_code error;
-    const auto file = folder ? *folder / name : std::filesystem::path();
-    if (!folder || !is_plain_file_name(name) || !std::filesystem::is_regular_file(file, error)) {
-        return reply_error(res, 404, "No such download");
-    }
-    const auto size = std::filesystem::file_size(file, error);
-    auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
-    if (error || !*stream)
-        return reply_error(res, 404, "No such download");
-
-    // Installers are large: stream them instead of reading them into memory.
-    res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
-    res.set_content_provider(
-        static_cast<std::size_t>(size), "application/octet-stream",
-        [stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            std::string buffer(std::min(length, kChunkBytes), '\0');
-            stream->seekg(static_cast<std::streamoff>(offset));
-            stream->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            const auto got = stream->gcount();
-            if (got <= 0)
-                return false;
-            return sink.write(buffer.data(), static_cast<std::size_t>(got));
-        });
+Response get_download(const Request& req, const std::optional<std::filesystem::path>& folder) {
+    const auto& name = req.path_param(0);
+    auto file =
+        folder && is_plain_file_name(name) ? open_regular_file(*folder, name) : std::nullopt;
+    if (!file)
+        return reply_failure(not_found("No such download"));
+    // Installers are large: the connection streams the file instead of reading it whole.
+    Response res(200, std::move(*file), "application/octet-stream");
+    res.headers.set("Content-Disposition", "attachment; filename=\"" + name + "\"");
+    return res;
 }
 
 } // namespace orvane::service

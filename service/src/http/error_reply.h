@@ -1,30 +1,13 @@
 #pragma once
-// Error answers for the failures of the domain code.
+// The one mapping from the kind of a failure to the status of its answer; the answer's text
+// is the failure's own message. Every route answers its failures through it.
 #include "core/result.h"
-#include "http/reply.h"
+#include "http/response.h"
 
 namespace orvane::service {
 
-inline int status_for(ErrorCode code) {
-    switch (code) {
-    case ErrorCode::invalid_input:
-        return 400;
-    case ErrorCode::unauthorized:
-        return 401;
-    case ErrorCode::not_found:
-        return 404;
-    case ErrorCode::conflict:
-        return 409;
-    case ErrorCode::too_many_requests:
-        return 429;
-    case ErrorCode::unavailable:
-        return 503;
-    }
-    return 500;
-}
+int status_for(ErrorCode code);
 
-inline void reply_failure(httplib::Response& res, const Error& error) {
-    reply_error(res, status_for(error.code), error.message);
-}
+Response reply_failure(const Error& error);
 
 } // namespace orvane::service

@@ -1,5 +1,6 @@
 #include "http/http_connection.h"
 
+#include "http/percent_decoding.h"
 #include "http/reply.h"
 #include "http/request_log.h"
 #include "http/server_policy.h"
@@ -11,8 +12,10 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include <unistd.h>
+
 #include <array>
-#include <strings.h>
+#include <string>
 
 namespace orvane::service {
 
@@ -28,10 +31,9 @@ constexpr std::size_t kReadChunkBytes = 4096;
 // A streamed body (a download) is sent in pieces of this size.
 constexpr std::size_t kBodyChunkBytes = 64 * 1024;
 
+// refusal_for_head() has let through no other expectation.
 bool expects_continue(const WireRequest& head) {
-    const auto found = head.find(http::field::expect);
-    return found != head.end() && strcasecmp(std::string(found->value()).c_str(),
-                                             "100-continue") == 0;
+    return head.find(http::field::expect) != head.end();
 }
 
 // Handlers that may block the thread (password hashing, waiting for a durable commit) are
@@ -42,14 +44,11 @@ bool may_block(const std::string& method, bool reads_may_block) {
 
 } // namespace
 
-HttpServer::Connection::Connection(HttpServer& server, tcp::socket socket, std::uint64_t id)
-    : m_server(server), m_stream(std::move(socket)), m_id(id) {
+HttpServer::Connection::Connection(HttpServer& server, tcp::socket socket, std::uint64_t id,
+                                   std::string remote_addr)
+    : m_server(server), m_stream(std::move(socket)), m_id(id),
+      m_remote_addr(std::move(remote_addr)) {
     beast::error_code error;
-    const auto remote = m_stream.socket().remote_endpoint(error);
-    if (!error) {
-        m_remote_addr = remote.address().to_string();
-        m_remote_port = remote.port();
-    }
     m_stream.socket().set_option(tcp::no_delay(true), error);
 }
 
@@ -62,11 +61,16 @@ void HttpServer::Connection::close_if_waiting() {
         m_stream.cancel();
 }
 
+void HttpServer::Connection::close_for_room() {
+    m_closing_for_room = true;
+    close_if_waiting();
+}
+
 asio::awaitable<void> HttpServer::Connection::serve() {
     // The first request's head is timed from the accept, later ones from their first byte.
     m_stream.expires_after(m_server.m_limits.head_time);
     bool first = true;
-    while (!m_server.m_stopping && co_await serve_one_request(first))
+    while (!m_server.m_stopping && !m_closing_for_room && co_await serve_one_request(first))
         first = false;
     beast::error_code ignored;
     m_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -79,12 +83,19 @@ asio::awaitable<bool> HttpServer::Connection::wait_for_request_bytes(bool first)
             m_stream.expires_after(m_server.m_limits.head_time);
         co_return true;
     }
-    if (!first)
+    // A kept-alive connection waiting for its next request is idle: when every slot is taken,
+    // the one idle longest makes room for a new client.
+    if (!first) {
         m_stream.expires_after(m_server.m_limits.idle_time);
+        m_server.m_connections.set_idle(m_id, true);
+    }
     m_waiting = true;
-    auto [error, got] = co_await m_stream.async_read_some(m_buffer.prepare(kReadChunkBytes), kTuple);
+    auto [error, got] =
+        co_await m_stream.async_read_some(m_buffer.prepare(kReadChunkBytes), kTuple);
     m_waiting = false;
-    if (error || m_server.m_stopping)
+    if (!first)
+        m_server.m_connections.set_idle(m_id, false);
+    if (error || m_server.m_stopping || m_closing_for_room)
         co_return false;
     m_buffer.commit(got);
     if (!first)
@@ -96,11 +107,12 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
     if (!co_await wait_for_request_bytes(first))
         co_return false;
 
-    http::request_parser<http::string_body> parser;
+    RequestParser parser;
     parser.header_limit(static_cast<std::uint32_t>(kMaxRequestHeadBytes));
     parser.body_limit(kMaxRequestBodyBytes);
+    bool folded = false;
     m_waiting = true; // a stop may close a connection whose head has not arrived
-    auto [head_error, head_bytes] = co_await http::async_read_header(m_stream, m_buffer, parser, kTuple);
+    const auto head_error = co_await read_head(parser, folded);
     m_waiting = false;
     if (head_error == http::error::header_limit) {
         co_await refuse(431, "", "");
@@ -108,8 +120,9 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
     }
     // The parser judges a declared length against the body limit as soon as it has the head.
     if (head_error == http::error::body_limit) {
-        co_await refuse(413, std::string(parser.get().method_string()),
-                        std::string(parser.get().target().substr(0, parser.get().target().find('?'))));
+        co_await refuse(
+            413, std::string(parser.get().method_string()),
+            std::string(parser.get().target().substr(0, parser.get().target().find('?'))));
         co_return false;
     }
     if (head_error == http::error::end_of_stream || head_error == beast::error::timeout ||
@@ -125,7 +138,8 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
     auto& head = parser.get();
     const std::string method(head.method_string());
     const std::string raw_path(head.target().substr(0, head.target().find('?')));
-    if (const auto refusal = refusal_for_head(head)) {
+    // A folded line is read one way by Beast and maybe another by a proxy in front.
+    if (const auto refusal = folded ? std::optional(400) : refusal_for_head(head)) {
         co_await refuse(*refusal, method, raw_path);
         co_return false;
     }
@@ -133,12 +147,14 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
         if (expects_continue(head)) {
             static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             m_stream.expires_after(m_server.m_limits.write_time);
-            auto [error, sent] = co_await asio::async_write(m_stream, asio::buffer(kContinue), kTuple);
+            auto [error, sent] =
+                co_await asio::async_write(m_stream, asio::buffer(kContinue), kTuple);
             if (error)
                 co_return false;
         }
         m_stream.expires_after(m_server.m_limits.body_time);
-        auto [body_error, body_bytes] = co_await http::async_read(m_stream, m_buffer, parser, kTuple);
+        auto [body_error, body_bytes] =
+            co_await http::async_read(m_stream, m_buffer, parser, kTuple);
         if (body_error == http::error::body_limit) {
             co_await refuse(413, method, raw_path);
             co_return false;
@@ -150,90 +166,104 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
 
     const bool keep_alive = parser.get().keep_alive();
     const bool http10 = parser.get().version() == 10;
-    auto req = to_handler_request(parser.release(), m_remote_addr, m_remote_port);
-    httplib::Response res;
-    co_await handle(req, res);
-    const bool close = !keep_alive || m_server.m_stopping;
-    const bool sent = co_await write_answer(req, res, close, http10);
+    auto req = to_request(parser.release(), m_remote_addr);
+    const auto res = co_await handle(req);
+    const bool close = !keep_alive || m_server.m_stopping || m_closing_for_room;
+    const bool sent = co_await write_answer(res, req.method != "HEAD", close, http10);
     log_answer(req.method, req.path, res.status, start);
     if (sent && close)
         co_await linger_and_close();
     co_return sent && !close;
 }
 
-asio::awaitable<void> HttpServer::Connection::handle(httplib::Request& req,
-                                                     httplib::Response& res) {
-    const auto& router = m_server.m_router;
-    if (!may_block(req.method, m_server.m_limits.reads_may_block)) {
-        answer_request(router, req, res);
-        co_return;
+asio::awaitable<beast::error_code> HttpServer::Connection::read_head(RequestParser& parser,
+                                                                     bool& folded) {
+    // Beast's parser takes a head only once it is whole, so each put() that consumes bytes
+    // consumes the whole head: those bytes are the raw head, seen before Beast joins its lines.
+    for (;;) {
+        if (m_buffer.size() > 0) {
+            beast::error_code error;
+            const auto used = parser.put(m_buffer.data(), error);
+            if (used > 0) {
+                const auto* bytes = static_cast<const char*>(m_buffer.data().data());
+                folded = folded || has_folded_line(std::string_view(bytes, used));
+            }
+            m_buffer.consume(used);
+            if (!error && parser.is_header_done())
+                co_return error;
+            if (error && error != http::error::need_more)
+                co_return error;
+            if (!error && used > 0)
+                continue;
+        }
+        auto [error, got] =
+            co_await m_stream.async_read_some(m_buffer.prepare(kReadChunkBytes), kTuple);
+        if (error)
+            co_return error;
+        m_buffer.commit(got);
     }
-    co_await asio::co_spawn(
+}
+
+asio::awaitable<Response> HttpServer::Connection::handle(Request& req) {
+    const auto& router = m_server.m_router;
+    const auto& guard = m_server.m_guard;
+    if (!may_block(req.method, m_server.m_limits.reads_may_block))
+        co_return answer_request(router, guard, req);
+    co_return co_await asio::co_spawn(
         m_server.m_blocking,
-        [&]() -> asio::awaitable<void> {
-            answer_request(router, req, res);
-            co_return;
-        },
+        [&]() -> asio::awaitable<Response> { co_return answer_request(router, guard, req); },
         asio::use_awaitable);
 }
 
-asio::awaitable<bool> HttpServer::Connection::write_answer(const httplib::Request& req,
-                                                           httplib::Response& res, bool close,
-                                                           bool http10) {
+asio::awaitable<bool> HttpServer::Connection::write_answer(const Response& res, bool with_body,
+                                                           bool close, bool http10) {
     const std::string head = response_head(res, close, http10);
-    const bool with_body = req.method != "HEAD";
     m_stream.expires_after(m_server.m_limits.write_time);
-    if (!res.content_provider_ || !with_body) {
-        const std::array<asio::const_buffer, 2> buffers{
-            asio::buffer(head), with_body ? asio::buffer(res.body) : asio::const_buffer()};
-        auto [error, sent] = co_await asio::async_write(m_stream, buffers, kTuple);
-        co_return !error;
-    }
+    if (const auto* file = res.file(); file && with_body)
+        co_return co_await write_file(head, *file);
+    const auto body = with_body ? res.body_text() : std::string_view();
+    const std::array<asio::const_buffer, 2> buffers{asio::buffer(head),
+                                                    asio::buffer(body.data(), body.size())};
+    auto [error, sent] = co_await asio::async_write(m_stream, buffers, kTuple);
+    co_return !error;
+}
 
-    // A provided body is fetched and sent piece by piece; the first piece goes with the head.
-    const std::size_t total = res.content_length_;
-    std::string piece;
-    httplib::DataSink sink;
-    sink.write = [&piece](const char* data, std::size_t size) {
-        piece.append(data, size);
-        return true;
-    };
-    sink.is_writable = [] { return true; };
-    sink.done = [] {};
-    std::size_t offset = 0;
+asio::awaitable<bool> HttpServer::Connection::write_file(const std::string& head,
+                                                         const FileBody& file) {
+    // The file is read and sent piece by piece; the first piece goes with the head.
+    std::string piece(kBodyChunkBytes, '\0');
+    std::uint64_t offset = 0;
     bool head_sent = false;
-    while (offset < total || !head_sent) {
-        piece.clear();
-        if (offset < total) {
-            const auto wanted = std::min(total - offset, kBodyChunkBytes);
-            if (!res.content_provider_(offset, wanted, sink) || piece.empty())
-                co_return false; // the body cannot be completed: the client sees a cut answer
-            if (piece.size() > wanted)
-                piece.resize(wanted);
+    while (offset < file.size || !head_sent) {
+        std::size_t got = 0;
+        if (offset < file.size) {
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(file.size - offset, piece.size()));
+            const auto read =
+                ::pread(file.file.get(), piece.data(), wanted, static_cast<off_t>(offset));
+            if (read <= 0)
+                co_return false; // the file shrank or failed: the client sees a cut answer
+            got = static_cast<std::size_t>(read);
         }
         m_stream.expires_after(m_server.m_limits.write_time);
         const std::array<asio::const_buffer, 2> buffers{
-            head_sent ? asio::const_buffer() : asio::buffer(head), asio::buffer(piece)};
+            head_sent ? asio::const_buffer() : asio::buffer(head), asio::buffer(piece.data(), got)};
         auto [error, sent] = co_await asio::async_write(m_stream, buffers, kTuple);
         if (error)
             co_return false;
         head_sent = true;
-        offset += piece.size();
+        offset += got;
     }
-    res.content_provider_success_ = true;
     co_return true;
 }
 
 asio::awaitable<void> HttpServer::Connection::refuse(int status, const std::string& method,
                                                      const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
-    httplib::Response res;
-    reply_error(res, status, text_for_status(status));
-    httplib::Request req;
-    req.method = method;
-    if (co_await write_answer(req, res, /*close=*/true, /*http10=*/false)) {
+    const auto res = reply_error(status, text_for_status(status));
+    if (co_await write_answer(res, method != "HEAD", /*close=*/true, /*http10=*/false)) {
         if (!method.empty())
-            log_answer(method, httplib::detail::decode_url(path, false), status, start);
+            log_answer(method, percent_decode(path, false), status, start);
         co_await linger_and_close();
     }
 }

@@ -26,8 +26,13 @@ inline constexpr std::size_t kMaxRequestHeaderFields = 100;
 inline constexpr std::size_t kMaxRequestTargetBytes = 8192;
 inline constexpr std::size_t kMaxRequestBodyBytes = 64 * 1024;
 
-// Connections beyond this many open at once are closed as soon as they are accepted.
+// Connections open at once. When all are taken, the connection that has waited longest for
+// its next request (an idle kept-alive one) is closed to make room; when none is idle, the
+// new one is closed as soon as it is accepted.
 inline constexpr std::size_t kDefaultMaxConnections = 10000;
+// Connections open at once from one client address; more from it are closed at once, so one
+// client cannot take the slots of all the others.
+inline constexpr std::size_t kDefaultMaxConnectionsPerAddress = 256;
 
 // The same limits as values, so that a test can shorten the times, and where handlers run.
 struct ServerLimits {
@@ -37,6 +42,7 @@ struct ServerLimits {
     std::chrono::milliseconds write_time = kResponseWriteTime;
     std::chrono::milliseconds linger_time = kLingerTime;
     std::size_t max_connections = kDefaultMaxConnections;
+    std::size_t max_connections_per_address = kDefaultMaxConnectionsPerAddress;
     // GET and HEAD handlers are answered on the I/O threads unless they may block (a market
     // that asks an upstream over the network); then they go to the blocking pool as well.
     bool reads_may_block = false;

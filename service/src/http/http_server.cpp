@@ -47,9 +47,11 @@ std::vector<std::unique_ptr<asio::io_context>> make_contexts() {
 
 } // namespace
 
-HttpServer::HttpServer(const Router& router, LogWriter& log, ServerLimits limits)
-    : m_router(router), m_log(log), m_limits(limits), m_contexts(make_contexts()),
-      m_acceptor(*m_contexts.front()), m_blocking(kBlockingThreads) {
+HttpServer::HttpServer(const Router& router, LogWriter& log, ServerLimits limits,
+                       RequestGuard guard)
+    : m_router(router), m_log(log), m_limits(limits), m_guard(std::move(guard)),
+      m_contexts(make_contexts()), m_acceptor(*m_contexts.front()), m_blocking(kBlockingThreads),
+      m_connections(limits.max_connections, limits.max_connections_per_address) {
     for (auto& context : m_contexts)
         m_guards.emplace_back(context->get_executor());
 }
@@ -66,8 +68,8 @@ Result<int> HttpServer::bind(const std::string& host, int port) {
     boost::system::error_code error;
     // A host name is resolved; its first address is the one served on.
     tcp::resolver resolver(*m_contexts.front());
-    const auto found = resolver.resolve(host, std::to_string(port),
-                                        tcp::resolver::numeric_service, error);
+    const auto found =
+        resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service, error);
     if (error || found.empty())
         return fail("the address is not available");
     const tcp::endpoint endpoint = found.begin()->endpoint();
@@ -100,59 +102,68 @@ void HttpServer::accept_next() {
     // Connections are dealt to the I/O threads in turn.
     auto& context = *m_contexts[m_next_context];
     m_next_context = (m_next_context + 1) % m_contexts.size();
-    m_acceptor.async_accept(
-        context, [this](boost::system::error_code error, tcp::socket socket) {
-            if (m_stopping || !m_acceptor.is_open())
-                return;
-            if (error) {
-                // Out of file descriptors or a client that left already: pause, then go on.
-                auto timer =
-                    std::make_shared<asio::steady_timer>(*m_contexts.front(), kAcceptRetryPause);
-                timer->async_wait([this, timer](boost::system::error_code) {
-                    if (!m_stopping)
-                        accept_next();
-                });
-                return;
-            }
-            start_connection(std::move(socket));
-            accept_next();
-        });
+    m_acceptor.async_accept(context, [this](boost::system::error_code error, tcp::socket socket) {
+        if (m_stopping || !m_acceptor.is_open())
+            return;
+        if (error) {
+            // Out of file descriptors or a client that left already: pause, then go on.
+            auto timer =
+                std::make_shared<asio::steady_timer>(*m_contexts.front(), kAcceptRetryPause);
+            timer->async_wait([this, timer](boost::system::error_code) {
+                if (!m_stopping)
+                    accept_next();
+            });
+            return;
+        }
+        start_connection(std::move(socket));
+        accept_next();
+    });
 }
 
 void HttpServer::start_connection(tcp::socket socket) {
-    // Over the cap the connection is closed at once: the socket goes out of scope.
-    if (m_open_connections.load() >= m_limits.max_connections)
+    boost::system::error_code error;
+    const auto remote = socket.remote_endpoint(error);
+    if (error)
+        return; // the client has left already
+    std::string address = remote.address().to_string();
+    // Refused: the socket goes out of scope, which closes it at once.
+    const auto admission = m_connections.admit(address);
+    if (admission.id == 0)
         return;
-    ++m_open_connections;
+    if (admission.evict)
+        post_to_connection(*admission.evict, &Connection::close_for_room);
+
     const auto executor = socket.get_executor();
-    std::uint64_t id = 0;
+    auto connection =
+        std::make_shared<Connection>(*this, std::move(socket), admission.id, std::move(address));
     {
         std::lock_guard lock(m_mutex);
-        id = ++m_next_id;
-    }
-    auto connection = std::make_shared<Connection>(*this, std::move(socket), id);
-    {
-        std::lock_guard lock(m_mutex);
-        m_closers.emplace(id, [executor, weak = std::weak_ptr<Connection>(connection)] {
-            asio::post(executor, [weak] {
+        m_reach.emplace(admission.id, [executor, weak = std::weak_ptr<Connection>(connection)](
+                                          void (Connection::*action)()) {
+            asio::post(executor, [weak, action] {
                 if (auto alive = weak.lock())
-                    alive->close_if_waiting();
+                    (alive.get()->*action)();
             });
         });
     }
     // The coroutine owns the connection until it ends.
     asio::co_spawn(
-        executor,
-        [connection]() -> asio::awaitable<void> { co_await connection->serve(); },
+        executor, [connection]() -> asio::awaitable<void> { co_await connection->serve(); },
         asio::detached);
+}
+
+void HttpServer::post_to_connection(std::uint64_t id, void (Connection::*action)()) {
+    std::lock_guard lock(m_mutex);
+    if (const auto found = m_reach.find(id); found != m_reach.end())
+        found->second(action);
 }
 
 void HttpServer::forget_connection(std::uint64_t id) {
     {
         std::lock_guard lock(m_mutex);
-        m_closers.erase(id);
+        m_reach.erase(id);
     }
-    --m_open_connections;
+    m_connections.forget(id);
 }
 
 void HttpServer::stop() {
@@ -166,8 +177,8 @@ void HttpServer::shut_down() {
     m_acceptor.close(ignored);
     {
         std::lock_guard lock(m_mutex);
-        for (const auto& [id, close] : m_closers)
-            close();
+        for (const auto& [id, reach] : m_reach)
+            reach(&Connection::close_if_waiting);
     }
     // Each context now runs until its last connection has ended.
     for (auto& guard : m_guards)

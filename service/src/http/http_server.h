@@ -5,8 +5,10 @@
 // run on a separate pool so that they never hold up the reading and writing of others.
 // Thread rule: bind() and run() from one thread; stop() from any thread, at any time.
 #include "core/result.h"
+#include "http/connection_table.h"
 #include "http/http_limits.h"
 #include "http/log_writer.h"
+#include "http/request_guard.h"
 #include "http/router.h"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -28,7 +30,8 @@ namespace orvane::service {
 class HttpServer {
   public:
     // The router and the log must outlive the server.
-    HttpServer(const Router& router, LogWriter& log, ServerLimits limits = {});
+    HttpServer(const Router& router, LogWriter& log, ServerLimits limits = {},
+               RequestGuard guard = RequestGuard());
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
     ~HttpServer();
@@ -41,7 +44,7 @@ class HttpServer {
     // once the others have had their answers.
     void stop();
 
-    std::size_t open_connections() const { return m_open_connections; }
+    std::size_t open_connections() const { return m_connections.open(); }
 
   private:
     class Connection;
@@ -52,11 +55,14 @@ class HttpServer {
     void accept_next();
     void start_connection(boost::asio::ip::tcp::socket socket);
     void forget_connection(std::uint64_t id);
+    // Runs action on the connection's own strand, if it is still open.
+    void post_to_connection(std::uint64_t id, void (Connection::*action)());
     void shut_down();
 
     const Router& m_router;
     LogWriter& m_log;
     const ServerLimits m_limits;
+    const RequestGuard m_guard;
     // One per I/O thread; the first also runs the acceptor. The guards keep a context that
     // has no connection at the moment running until stop().
     std::vector<std::unique_ptr<boost::asio::io_context>> m_contexts;
@@ -64,12 +70,11 @@ class HttpServer {
     std::size_t m_next_context = 0;
     boost::asio::ip::tcp::acceptor m_acceptor;
     boost::asio::thread_pool m_blocking;
-    std::atomic<std::size_t> m_open_connections = 0;
+    ConnectionTable m_connections;
     std::atomic<bool> m_stopping = false;
     std::mutex m_mutex;
-    std::uint64_t m_next_id = 0;
-    // What stop() calls for each open connection: closes it when it is waiting for a request.
-    std::unordered_map<std::uint64_t, std::function<void()>> m_closers;
+    // Each open connection, to reach it on its strand (to stop it, or to close it for room).
+    std::unordered_map<std::uint64_t, std::function<void(void (Connection::*)())>> m_reach;
 };
 
 } // namespace orvane::service

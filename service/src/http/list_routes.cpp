@@ -3,6 +3,7 @@
 #include "http/account_json.h"
 #include "http/bearer_auth.h"
 #include "http/error_reply.h"
+#include "http/reply.h"
 #include "http/request_body.h"
 
 #include <charconv>
@@ -11,30 +12,30 @@ namespace orvane::service {
 
 namespace {
 
-// Runs the handler body for the request's account, or answers 401.
+// The handler's answer for the request's account, or a 401.
 template <typename Body>
-void for_account(const httplib::Request& req, httplib::Response& res, ListServices& services,
-                 Body body) {
+Response for_account(const Request& req, ListServices& services, Body body) {
     auto user = authenticate_request(req, services.accounts);
     if (!user)
-        return reply_failure(res, user.error());
-    body(user->id);
+        return reply_failure(user.error());
+    return body(user->id);
 }
 
 template <typename T>
-void reply_result(httplib::Response& res, int status, const char* member, const Result<T>& result) {
+Response reply_result(int status, const char* member, const Result<T>& result) {
     if (!result)
-        return reply_failure(res, result.error());
-    reply_json(res, status, {{member, to_json(result.value())}});
+        return reply_failure(result.error());
+    return reply_json(status, {{member, to_json(result.value())}});
 }
 
-Result<std::string> required_param(const httplib::Request& req, const char* name) {
-    if (!req.has_param(name))
+Result<std::string> required_param(const Request& req, const char* name) {
+    const auto* value = req.query_value(name);
+    if (!value)
         return invalid_input(std::string(name) + " is required");
-    return req.get_param_value(name);
+    return *value;
 }
 
-Result<std::int64_t> holding_id(const httplib::Request& req) {
+Result<std::int64_t> holding_id(const Request& req) {
     auto text = required_param(req, "id");
     if (!text)
         return text.error();
@@ -68,61 +69,58 @@ Result<lists::NewHolding> read_new_holding(const nlohmann::json& body) {
 
 } // namespace
 
-void get_watchlist_items(const httplib::Request& req, httplib::Response& res,
-                         ListServices& services) {
-    for_account(req, res, services, [&](std::int64_t user_id) {
-        reply_json(res, 200, {{"items", to_json_array(services.watchlist.items(user_id))}});
+Response get_watchlist_items(const Request& req, ListServices& services) {
+    return for_account(req, services, [&](std::int64_t user_id) {
+        return reply_json(200, {{"items", to_json_array(services.watchlist.items(user_id))}});
     });
 }
 
-void post_watchlist_item(const httplib::Request& req, httplib::Response& res,
-                         ListServices& services) {
-    for_account(req, res, services, [&](std::int64_t user_id) {
+Response post_watchlist_item(const Request& req, ListServices& services) {
+    return for_account(req, services, [&](std::int64_t user_id) {
         auto body = parse_json_object(req);
         if (!body)
-            return reply_failure(res, body.error());
+            return reply_failure(body.error());
         auto symbol = required_string(body.value(), "symbol");
         if (!symbol)
-            return reply_failure(res, symbol.error());
-        reply_result(res, 200, "item", services.watchlist.add(user_id, symbol.value()));
+            return reply_failure(symbol.error());
+        return reply_result(200, "item", services.watchlist.add(user_id, symbol.value()));
     });
 }
 
-void delete_watchlist_item(const httplib::Request& req, httplib::Response& res,
-                           ListServices& services) {
-    for_account(req, res, services, [&](std::int64_t user_id) {
+Response delete_watchlist_item(const Request& req, ListServices& services) {
+    return for_account(req, services, [&](std::int64_t user_id) {
         auto symbol = required_param(req, "symbol");
         if (!symbol)
-            return reply_failure(res, symbol.error());
-        reply_result(res, 200, "removed", services.watchlist.remove(user_id, symbol.value()));
+            return reply_failure(symbol.error());
+        return reply_result(200, "removed", services.watchlist.remove(user_id, symbol.value()));
     });
 }
 
-void get_holdings(const httplib::Request& req, httplib::Response& res, ListServices& services) {
-    for_account(req, res, services, [&](std::int64_t user_id) {
-        reply_json(res, 200, {{"holdings", to_json_array(services.holdings.list(user_id))}});
+Response get_holdings(const Request& req, ListServices& services) {
+    return for_account(req, services, [&](std::int64_t user_id) {
+        return reply_json(200, {{"holdings", to_json_array(services.holdings.list(user_id))}});
     });
 }
 
-void post_holding(const httplib::Request& req, httplib::Response& res, ListServices& services) {
-    for_account(req, res, services, [&](std::int64_t user_id) {
+Response post_holding(const Request& req, ListServices& services) {
+    return for_account(req, services, [&](std::int64_t user_id) {
         auto body = parse_json_object(req);
         if (!body)
-            return reply_failure(res, body.error());
+            return reply_failure(body.error());
         auto holding = read_new_holding(body.value());
         if (!holding)
-            return reply_failure(res, holding.error());
-        reply_result(res, 201, "holding",
-                     services.holdings.add(user_id, std::move(holding.value())));
+            return reply_failure(holding.error());
+        return reply_result(201, "holding",
+                            services.holdings.add(user_id, std::move(holding.value())));
     });
 }
 
-void delete_holding(const httplib::Request& req, httplib::Response& res, ListServices& services) {
-    for_account(req, res, services, [&](std::int64_t user_id) {
+Response delete_holding(const Request& req, ListServices& services) {
+    return for_account(req, services, [&](std::int64_t user_id) {
         auto id = holding_id(req);
         if (!id)
-            return reply_failure(res, id.error());
-        reply_result(res, 200, "removed", services.holdings.remove(user_id, id.value()));
+            return reply_failure(id.error());
+        return reply_result(200, "removed", services.holdings.remove(user_id, id.value()));
     });
 }
 

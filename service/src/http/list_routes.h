@@ -4,7 +4,8 @@
 #include "lists/holdings.h"
 #include "lists/watchlist.h"
 
-#include <httplib.h>
+#include "http/request.h"
+#include "http/response.h"
 
 namespace orvane::service {
 
@@ -14,15 +15,12 @@ struct ListServices {
     lists::Holdings& holdings;
 };
 
-void get_watchlist_items(const httplib::Request& req, httplib::Response& res,
-                         ListServices& services);
-void post_watchlist_item(const httplib::Request& req, httplib::Response& res,
-                         ListServices& services);
-void delete_watchlist_item(const httplib::Request& req, httplib::Response& res,
-                           ListServices& services);
+Response get_watchlist_items(const Request& req, ListServices& services);
+Response post_watchlist_item(const Request& req, ListServices& services);
+Response delete_watchlist_item(const Request& req, ListServices& services);
 
-void get_holdings(const httplib::Request& req, httplib::Response& res, ListServices& services);
-void post_holding(const httplib::Request& req, httplib::Response& res, ListServices& services);
-void delete_holding(const httplib::Request& req, httplib::Response& res, ListServices& services);
+Response get_holdings(const Request& req, ListServices& services);
+Response post_holding(const Request& req, ListServices& services);
+Response delete_holding(const Request& req, ListServices& services);
 
 } // namespace orvane::service

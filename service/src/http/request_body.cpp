@@ -2,7 +2,7 @@
 
 namespace orvane::service {
 
-Result<nlohmann::json> parse_json_object(const httplib::Request& req) {
+Result<nlohmann::json> parse_json_object(const Request& req) {
     auto body = nlohmann::json::parse(req.body, nullptr, /*allow_exceptions=*/false);
     if (body.is_discarded())
         return invalid_input("request body is not valid JSON");

@@ -3,7 +3,8 @@
 // shown when something is missing or of the wrong type.
 #include "core/result.h"
 
-#include <httplib.h>
+#include "http/request.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -12,7 +13,7 @@
 namespace orvane::service {
 
 // The body parsed as a JSON object; a parse failure (invalid UTF-8 included) is a 400.
-Result<nlohmann::json> parse_json_object(const httplib::Request& req);
+Result<nlohmann::json> parse_json_object(const Request& req);
 
 Result<std::string> required_string(const nlohmann::json& body, const char* name);
 // Absent or null is nothing.

@@ -2,38 +2,73 @@
 
 namespace orvane::service {
 
-void Router::Get(const std::string& pattern, Handler handler) {
+namespace {
+
+// Calls visit for each segment of a path that starts with '/': "/a//b/" is "a", "", "b", "".
+template <typename Visit> bool each_segment(std::string_view path, Visit&& visit) {
+    if (path.empty() || path.front() != '/')
+        return false;
+    path.remove_prefix(1);
+    for (;;) {
+        const auto slash = path.find('/');
+        if (!visit(path.substr(0, slash)))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+} // namespace
+
+void Router::get(std::string_view pattern, Handler handler) {
     add("GET", pattern, std::move(handler));
 }
 
-void Router::Post(const std::string& pattern, Handler handler) {
+void Router::post(std::string_view pattern, Handler handler) {
     add("POST", pattern, std::move(handler));
 }
 
-void Router::Delete(const std::string& pattern, Handler handler) {
+void Router::del(std::string_view pattern, Handler handler) {
     add("DELETE", pattern, std::move(handler));
 }
 
-void Router::add(const char* method, const std::string& pattern, Handler handler) {
-    const bool literal = pattern.find_first_of("()[]{}.*+?^$|\\") == std::string::npos;
-    m_routes.push_back(Route{method, std::regex(pattern),
-                             literal ? std::optional(pattern) : std::nullopt, std::move(handler)});
+void Router::add(const char* method, std::string_view pattern, Handler handler) {
+    Route route{method, {}, std::move(handler)};
+    each_segment(pattern, [&](std::string_view segment) {
+        const bool is_param =
+            segment.size() >= 2 && segment.front() == '{' && segment.back() == '}';
+        route.segments.push_back(Segment{std::string(segment), is_param});
+        return true;
+    });
+    m_routes.push_back(std::move(route));
 }
 
-bool Router::dispatch(httplib::Request& req, httplib::Response& res) const {
+bool Router::matches(const Route& route, std::string_view path, std::vector<std::string>& params) {
+    params.clear();
+    std::size_t index = 0;
+    const bool walked = each_segment(path, [&](std::string_view segment) {
+        if (index >= route.segments.size())
+            return false;
+        const auto& wanted = route.segments[index++];
+        if (!wanted.is_param)
+            return segment == wanted.text;
+        if (segment.empty())
+            return false;
+        params.emplace_back(segment);
+        return true;
+    });
+    return walked && index == route.segments.size();
+}
+
+std::optional<Response> Router::dispatch(Request& req) const {
     const std::string_view method = req.method == "HEAD" ? "GET" : std::string_view(req.method);
     for (const auto& route : m_routes) {
-        if (route.method != method)
-            continue;
-        const bool matched = route.literal
-                                 ? req.path == *route.literal
-                                 : std::regex_match(req.path, req.matches, route.pattern);
-        if (matched) {
-            route.handler(req, res);
-            return true;
-        }
+        if (route.method == method && matches(route, req.path, req.path_params))
+            return route.handler(req);
     }
-    return false;
+    req.path_params.clear();
+    return std::nullopt;
 }
 
 } // namespace orvane::service

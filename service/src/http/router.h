@@ -1,41 +1,47 @@
 #pragma once
-// Routes by method and path pattern to handlers that fill an httplib::Request/Response pair,
-// the request and answer types every handler of the service is written against. Patterns are
-// regular expressions matched against the whole percent-decoded path, tried in the order
-// they were registered.
+// Routes by method and path to handlers. A pattern is a path whose segments are literal text
+// or a {name} that takes any one non-empty segment, such as "/api/quote/{symbol}/chart";
+// the segments taken reach the handler as Request::path_params. Matching walks the segments
+// of the percent-decoded path, so its cost grows with the path and needs no stack of its own.
+// Patterns are tried in the order they were registered: the first that matches answers.
 // Thread rule: register everything before serving; dispatch() is then safe from any thread.
-#include <httplib.h>
+#include "http/request.h"
+#include "http/response.h"
 
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::service {
 
 class Router {
   public:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    using Handler = std::function<Response(const Request&)>;
 
-    void Get(const std::string& pattern, Handler handler);
-    void Post(const std::string& pattern, Handler handler);
-    void Delete(const std::string& pattern, Handler handler);
+    void get(std::string_view pattern, Handler handler);
+    void post(std::string_view pattern, Handler handler);
+    void del(std::string_view pattern, Handler handler);
 
-    // Runs the handler of the request's method and path (HEAD uses GET's). Fills
-    // req.matches. False when no route matches; the answer is then untouched.
-    bool dispatch(httplib::Request& req, httplib::Response& res) const;
+    // The answer of the handler for the request's method and path (HEAD uses GET's), with
+    // req.path_params filled; nothing when no route matches.
+    std::optional<Response> dispatch(Request& req) const;
 
   private:
+    struct Segment {
+        std::string text;
+        bool is_param = false;
+    };
     struct Route {
         std::string method;
-        std::regex pattern;
-        // The pattern itself when it holds no regular-expression syntax: compared directly.
-        std::optional<std::string> literal;
+        std::vector<Segment> segments;
         Handler handler;
     };
 
-    void add(const char* method, const std::string& pattern, Handler handler);
+    void add(const char* method, std::string_view pattern, Handler handler);
+    static bool matches(const Route& route, std::string_view path,
+                        std::vector<std::string>& params);
 
     std::vector<Route> m_routes;
 };

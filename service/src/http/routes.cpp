@@ -7,33 +7,32 @@
 namespace orvane::service {
 
 void register_routes(Router& server, RouteServices& services) {
-    using Req = const httplib::Request&;
-    using Res = httplib::Response&;
     auto& accounts = services.accounts;
     auto& lists = services.lists;
 
-    server.Post("/api/register",
-                [&accounts](Req req, Res res) { post_register(req, res, accounts); });
-    server.Post("/api/auth/token",
-                [&accounts](Req req, Res res) { post_auth_token(req, res, accounts); });
-    server.Get("/api/auth/me", [&accounts](Req req, Res res) { get_auth_me(req, res, accounts); });
+    server.post("/api/register",
+                [&accounts](const Request& req) { return post_register(req, accounts); });
+    server.post("/api/auth/token",
+                [&accounts](const Request& req) { return post_auth_token(req, accounts); });
+    server.get("/api/auth/me",
+               [&accounts](const Request& req) { return get_auth_me(req, accounts); });
 
-    server.Get("/api/watchlist/items",
-               [&lists](Req req, Res res) { get_watchlist_items(req, res, lists); });
-    server.Post("/api/watchlist/items",
-                [&lists](Req req, Res res) { post_watchlist_item(req, res, lists); });
-    server.Delete("/api/watchlist/items",
-                  [&lists](Req req, Res res) { delete_watchlist_item(req, res, lists); });
+    server.get("/api/watchlist/items",
+               [&lists](const Request& req) { return get_watchlist_items(req, lists); });
+    server.post("/api/watchlist/items",
+                [&lists](const Request& req) { return post_watchlist_item(req, lists); });
+    server.del("/api/watchlist/items",
+               [&lists](const Request& req) { return delete_watchlist_item(req, lists); });
 
-    server.Get("/api/portfolio/holdings",
-               [&lists](Req req, Res res) { get_holdings(req, res, lists); });
-    server.Post("/api/portfolio/holdings",
-                [&lists](Req req, Res res) { post_holding(req, res, lists); });
-    server.Delete("/api/portfolio/holdings",
-                  [&lists](Req req, Res res) { delete_holding(req, res, lists); });
+    server.get("/api/portfolio/holdings",
+               [&lists](const Request& req) { return get_holdings(req, lists); });
+    server.post("/api/portfolio/holdings",
+                [&lists](const Request& req) { return post_holding(req, lists); });
+    server.del("/api/portfolio/holdings",
+               [&lists](const Request& req) { return delete_holding(req, lists); });
 
-    server.Get(R"(/downloads/([^/]+))",
-               [&services](Req req, Res res) { get_download(req, res, services.downloads); });
+    server.get("/downloads/{file}",
+               [&services](const Request& req) { return get_download(req, services.downloads); });
 
     register_market_routes(server, services.market);
 }

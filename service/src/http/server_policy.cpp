@@ -31,6 +31,8 @@ std::string text_for_status(int status) {
         return "Request body is larger than 64 KiB";
     case 414:
         return "Request URI is too long";
+    case 417:
+        return "Only Expect: 100-continue is supported";
     case 431:
         return "Request headers are too large";
     case 503:
@@ -40,24 +42,23 @@ std::string text_for_status(int status) {
     }
 }
 
-void answer_request(const Router& router, httplib::Request& req, httplib::Response& res) {
+Response answer_request(const Router& router, const RequestGuard& guard, Request& req) {
+    if (auto refusal = guard.refusal(req))
+        return std::move(*refusal);
     // The one catch-all of the service: whatever a route throws becomes a 500 answer.
     try {
-        if (!router.dispatch(req, res))
-            res.status = 404;
+        auto res = router.dispatch(req);
+        if (!res)
+            return reply_error(404, text_for_status(404));
+        if (res->status >= 400 && !res->has_body())
+            return reply_error(res->status, text_for_status(res->status));
+        return std::move(*res);
     } catch (const std::exception& error) {
         log_failure(error.what());
-        res = httplib::Response();
-        reply_error(res, 500, "Internal error");
     } catch (...) {
         log_failure("unknown exception");
-        res = httplib::Response();
-        reply_error(res, 500, "Internal error");
     }
-    if (res.status < 0)
-        res.status = 200;
-    if (res.status >= 400 && res.body.empty() && !res.content_provider_)
-        reply_error(res, res.status, text_for_status(res.status));
+    return reply_error(500, "Internal error");
 }
 
 } // namespace orvane::service

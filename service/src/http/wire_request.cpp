@@ -27,12 +27,29 @@ bool is_strict_content_length(const WireRequest& head) {
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
+bool has_folded_line(std::string_view head_bytes) {
+    for (auto at = head_bytes.find('\n'); at != std::string_view::npos;
+         at = head_bytes.find('\n', at + 1)) {
+        if (at + 1 < head_bytes.size() && (head_bytes[at + 1] == ' ' || head_bytes[at + 1] == '\t'))
+            return true;
+    }
+    return false;
+}
+
 std::optional<int> refusal_for_head(const WireRequest& head) {
-    if (static_cast<std::size_t>(std::distance(head.begin(), head.end())) >
-        kMaxRequestHeaderFields)
+    if (static_cast<std::size_t>(std::distance(head.begin(), head.end())) > kMaxRequestHeaderFields)
         return 431;
     if (head.target().size() > kMaxRequestTargetBytes)
         return 414;
+    // HTTP/1.1 names its host in exactly one field; two could name different hosts to a proxy
+    // and to the service. HTTP/1.0 had no Host, so there none is fine.
+    const auto hosts = head.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && head.version() >= 11))
+        return 400;
+    // The only expectation there is; another cannot be met.
+    if (const auto expect = head.find(http::field::expect);
+        expect != head.end() && !names_equal(expect->value(), "100-continue"))
+        return 417;
     // A body without a declared length cannot be held to the limit before it is read.
     if (head.find(http::field::transfer_encoding) != head.end())
         return 411;
@@ -45,21 +62,18 @@ std::optional<int> refusal_for_head(const WireRequest& head) {
     return std::nullopt;
 }
 
-httplib::Request to_handler_request(WireRequest&& wire, const std::string& remote_addr,
-                                    int remote_port) {
-    httplib::Request req;
+Request to_request(WireRequest&& wire, std::string remote_addr) {
+    Request req;
     req.method = std::string(wire.method_string());
     req.target = std::string(wire.target());
-    req.version = wire.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
     const auto question = req.target.find('?');
-    req.path = httplib::detail::decode_url(req.target.substr(0, question), false);
+    req.path = percent_decode(std::string_view(req.target).substr(0, question), false);
     if (question != std::string::npos)
-        httplib::detail::parse_query_text(req.target.substr(question + 1), req.params);
+        req.query = parse_query(std::string_view(req.target).substr(question + 1));
     for (const auto& field : wire)
-        req.headers.emplace(std::string(field.name_string()), std::string(field.value()));
+        req.headers.add(std::string(field.name_string()), std::string(field.value()));
     req.body = std::move(wire.body());
-    req.remote_addr = remote_addr;
-    req.remote_port = remote_port;
+    req.remote_addr = std::move(remote_addr);
     return req;
 }
 

@@ -2,17 +2,13 @@
 
 #include <boost/beast/http/status.hpp>
 
-#include <strings.h>
-
 namespace orvane::service {
 
 namespace {
 
 bool is_framing_header(const std::string& name) {
-    return strcasecmp(name.c_str(), "Content-Length") == 0 ||
-           strcasecmp(name.c_str(), "Connection") == 0 ||
-           strcasecmp(name.c_str(), "Transfer-Encoding") == 0 ||
-           strcasecmp(name.c_str(), "Keep-Alive") == 0;
+    return names_equal(name, "Content-Length") || names_equal(name, "Connection") ||
+           names_equal(name, "Transfer-Encoding") || names_equal(name, "Keep-Alive");
 }
 
 bool has_line_break(const std::string& text) {
@@ -21,11 +17,7 @@ bool has_line_break(const std::string& text) {
 
 } // namespace
 
-std::size_t body_length(const httplib::Response& res) {
-    return res.content_provider_ ? res.content_length_ : res.body.size();
-}
-
-std::string response_head(const httplib::Response& res, bool close, bool http10) {
+std::string response_head(const Response& res, bool close, bool http10) {
     namespace http = boost::beast::http;
     std::string head;
     head.reserve(256);
@@ -43,7 +35,7 @@ std::string response_head(const httplib::Response& res, bool close, bool http10)
         head += "\r\n";
     }
     head += "Content-Length: ";
-    head += std::to_string(body_length(res));
+    head += std::to_string(res.body_size());
     head += "\r\n";
     if (close)
         head += "Connection: close\r\n";

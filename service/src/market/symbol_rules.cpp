@@ -23,4 +23,18 @@ std::string ascii_upper(std::string_view text) {
     return out;
 }
 
+std::vector<std::string> symbols_in_list(std::string_view list) {
+    std::vector<std::string> symbols;
+    while (!list.empty()) {
+        const auto comma = list.find(',');
+        const auto piece = list.substr(0, comma);
+        if (is_symbol_shaped(piece))
+            symbols.emplace_back(piece);
+        if (comma == std::string_view::npos)
+            break;
+        list.remove_prefix(comma + 1);
+    }
+    return symbols;
+}
+
 } // namespace orvane::service::market

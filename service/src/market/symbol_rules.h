@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::service::market {
 
@@ -13,5 +14,8 @@ bool is_symbol_shaped(std::string_view text);
 
 // ASCII letters only, whatever the locale.
 std::string ascii_upper(std::string_view text);
+
+// The symbol-shaped pieces of a comma-separated list, in order; the others are left out.
+std::vector<std::string> symbols_in_list(std::string_view list);
 
 } // namespace orvane::service::market
