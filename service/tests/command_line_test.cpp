@@ -25,6 +25,47 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(version.output, "orvane-service " ORVANE_VERSION "\n");
 }
 
+TEST(CommandLine, HelpNamesEveryOptionWithItsDefault) {
+    const auto help = run_service_command({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    for (const char* text : {"--listen HOST:PORT",
+                             "default 127.0.0.1:3000",
+                             "--data-dir DIR",
+                             "orvane.db",
+                             "$XDG_DATA_HOME/orvane-service",
+                             "~/.local/share/orvane-service",
+                             "--market demo|live",
+                             "default demo",
+                             "--upstream-base NAME=URL",
+                             "https://query1.finance.yahoo.com",
+                             "https://fc.yahoo.com",
+                             "--downloads DIR",
+                             "default\n                         none",
+                             "--max-connections N",
+                             "default 10000",
+                             "--max-connections-per-address N",
+                             "default 256",
+                             "--allowed-origin ORIGIN",
+                             "--help",
+                             "--version"})
+        EXPECT_THAT(help.output, HasSubstr(text));
+}
+
+TEST(CommandLine, ConnectionCapsAndOriginsAreParsed) {
+    auto parsed = cli::parse_command_line({}, {std::string("/xdg"), std::nullopt});
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->options.max_connections, 10000u);
+    EXPECT_EQ(parsed->options.max_connections_per_address, 256u);
+    EXPECT_TRUE(parsed->options.allowed_origins.empty());
+    parsed = cli::parse_command_line({"--max-connections-per-address", "4", "--allowed-origin",
+                                      "https://a.example", "--allowed-origin=http://[::1]:8080"},
+                                     {std::string("/xdg"), std::nullopt});
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->options.max_connections_per_address, 4u);
+    EXPECT_EQ(parsed->options.allowed_origins,
+              (std::vector<std::string>{"https://a.example", "http://[::1]:8080"}));
+}
+
 TEST(CommandLine, BadFlagsExitWithUsageError) {
     struct Case {
         std::vector<std::string> args;
@@ -41,6 +82,11 @@ TEST(CommandLine, BadFlagsExitWithUsageError) {
         {{"--upstream-base", "yahoo=ftp://x"}, "is neither https nor http on this machine"},
         {{"--upstream-base", "yahoo=http://quotes.example"}, "is neither https nor http"},
         {{"--data-dir="}, "--data-dir needs a value"},
+        {{"--max-connections-per-address", "0"}, "is not a count from 1 to 1000000"},
+        {{"--max-connections-per-address", "many"}, "is not a count from 1 to 1000000"},
+        {{"--allowed-origin", "https://a.example/"}, "is not an origin"},
+        {{"--allowed-origin", "a.example"}, "is not an origin"},
+        {{"--allowed-origin", "https://user@a.example"}, "is not an origin"},
     };
     for (const auto& c : cases) {
         const auto result = run_service_command(c.args);

@@ -3,6 +3,7 @@
 #include "service_process.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -38,6 +39,30 @@ TEST(Downloads, ServesFilesOfTheFolderAndNothingElse) {
         EXPECT_EQ(reply.status, 404) << path;
         EXPECT_FALSE(reply.body.value("error", "").empty()) << path;
     }
+}
+
+TEST(Downloads, OnlyRegularFilesDirectlyInTheFolderAreServed) {
+    TempDir dir;
+    const auto folder = dir.path() / "downloads";
+    std::filesystem::create_directories(folder / "sub");
+    std::ofstream(folder / "Orvane_latest_x64.dmg") << "installer";
+    std::ofstream(dir.path() / "secret.txt") << "outside";
+    std::filesystem::create_symlink(dir.path() / "secret.txt", folder / "outside-link.txt");
+    std::filesystem::create_symlink(folder / "Orvane_latest_x64.dmg", folder / "inside-link.dmg");
+    std::filesystem::create_directory_symlink(dir.path(), folder / "folder-link");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+
+    ServiceProcess service(dir.path() / "data", {"--downloads", folder.string()});
+    auto http = service.client();
+    for (const char* path : {"/downloads/outside-link.txt", "/downloads/inside-link.dmg",
+                             "/downloads/folder-link", "/downloads/pipe"}) {
+        const auto reply = get_json(http, path);
+        EXPECT_EQ(reply.status, 404) << path;
+        EXPECT_EQ(reply.body.value("error", ""), "No such download") << path;
+    }
+    const auto found = http.Get("/downloads/Orvane_latest_x64.dmg");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->body, "installer");
 }
 
 TEST(Downloads, WithoutAFolderEverythingIs404) {

@@ -5,6 +5,7 @@
 #include "service_process.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <thread>
 
@@ -87,8 +88,7 @@ TEST_F(HttpFramingTest, OnlyAPlainDecimalContentLengthIsTaken) {
 TEST_F(HttpFramingTest, ADeclaredLengthOverTheLimitIs413BeforeTheBodyIsSent) {
     RawConnection connection(port());
     // Only the head is sent: the answer must not wait for the 10 MiB it announces.
-    ASSERT_TRUE(
-        connection.send(post_request("/api/register", "Content-Length: 10485760\r\n", "")));
+    ASSERT_TRUE(connection.send(post_request("/api/register", "Content-Length: 10485760\r\n", "")));
     const auto answer = connection.read_response(3s);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 413);
@@ -99,8 +99,8 @@ TEST_F(HttpFramingTest, HeadsOverTheLimitsAre431AndClose) {
     const auto headers_of = [](int count, std::size_t value_size) {
         std::string headers;
         for (int i = 0; i < count; ++i)
-            headers += "X-Filler-" + std::to_string(i) + ": " + std::string(value_size, 'v') +
-                       "\r\n";
+            headers +=
+                "X-Filler-" + std::to_string(i) + ": " + std::string(value_size, 'v') + "\r\n";
         return headers;
     };
     struct Case {
@@ -165,11 +165,48 @@ TEST_F(HttpFramingTest, HeaderFloodsLeaveNoMemoryBehind) {
     EXPECT_EQ(get_json(http, "/api/quote/AAPL").status, 200);
 }
 
+TEST_F(HttpFramingTest, HeadsThatPeersCouldReadTwoWaysAreRefusedAndClose) {
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"no Host", "GET /api/quote/AAPL HTTP/1.1\r\n\r\n", 400},
+        {"two Hosts", "GET /api/quote/AAPL HTTP/1.1\r\nHost: a.example\r\nHost: b.example\r\n\r\n",
+         400},
+        {"folded line",
+         "GET /api/quote/AAPL HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: one\r\n two\r\n\r\n", 400},
+        {"folded with a tab",
+         "GET /api/quote/AAPL HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: one\r\n\ttwo\r\n\r\n", 400},
+        {"another expectation", get_request("/api/quote/AAPL", "Expect: 200-ok\r\n"), 417},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(port());
+        ASSERT_TRUE(connection.send(c.request)) << c.what;
+        const auto answer = connection.read_response();
+        ASSERT_TRUE(answer) << c.what;
+        EXPECT_EQ(answer->status, c.status) << c.what;
+        EXPECT_FALSE(nlohmann::json::parse(answer->body, nullptr, false).value("error", "").empty())
+            << c.what;
+        EXPECT_TRUE(connection.closed_by_peer()) << c.what;
+    }
+    // HTTP/1.0 had no Host; a value with inner spaces is not a fold.
+    for (const std::string& request : {std::string("GET /api/quote/AAPL HTTP/1.0\r\n\r\n"),
+                                       get_request("/api/quote/AAPL", "X-Note: one two\r\n")}) {
+        RawConnection connection(port());
+        ASSERT_TRUE(connection.send(request));
+        const auto answer = connection.read_response();
+        ASSERT_TRUE(answer) << request;
+        EXPECT_EQ(answer->status, 200) << request;
+    }
+}
+
 TEST_F(HttpFramingTest, ExpectContinueGetsAnInterimAnswerBeforeTheBody) {
     RawConnection connection(port());
     const std::string body = R"({"email":"a@b.co"})";
-    ASSERT_TRUE(connection.send(post_request(
-        "/api/auth/token", "Content-Length: 18\r\nExpect: 100-continue\r\n", "")));
+    ASSERT_TRUE(connection.send(
+        post_request("/api/auth/token", "Content-Length: 18\r\nExpect: 100-continue\r\n", "")));
     const auto interim = connection.read_response();
     ASSERT_TRUE(interim);
     EXPECT_EQ(interim->status, 100);

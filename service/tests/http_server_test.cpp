@@ -1,6 +1,6 @@
 // The HTTP server in-process, with its time limits shortened so that a test can wait them
-// out: slow and idle clients cost others nothing and are closed on time, and connections
-// over the cap are closed at once.
+// out: slow and idle clients cost others nothing and are closed on time, connections over
+// the caps are closed at once, and idle ones make room for new clients.
 #include "http/http_server.h"
 #include "http/log_writer.h"
 #include "http/reply.h"
@@ -118,6 +118,66 @@ TEST(HttpServer, ConnectionsOverTheCapAreClosedAtOnce) {
     RawConnection admitted(test.port());
     ASSERT_TRUE(admitted.send(kPing));
     const auto answer = admitted.read_response();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+}
+
+// Connections from one address that were each used once and now wait, kept alive.
+std::vector<RawConnection> idle_connections(int port, const std::string& source, int count) {
+    std::vector<RawConnection> idle;
+    for (int i = 0; i < count; ++i) {
+        idle.emplace_back(port, source);
+        EXPECT_TRUE(idle.back().send(kPing));
+        EXPECT_TRUE(idle.back().read_response());
+    }
+    return idle;
+}
+
+TEST(HttpServer, AtTheCapTheConnectionIdleLongestMakesRoomForANewClient) {
+    auto limits = short_limits();
+    limits.idle_time = 30s;
+    limits.max_connections = 8;
+    TestServer test(limits);
+    auto held = idle_connections(test.port(), "127.0.0.2", 8);
+    ASSERT_EQ(test.server().open_connections(), 8u);
+
+    std::vector<RawConnection> newcomers;
+    for (int client = 0; client < 3; ++client) {
+        auto& newcomer = newcomers.emplace_back(test.port(), "127.0.0.3");
+        ASSERT_TRUE(newcomer.send(kPing)) << client;
+        const auto answer = newcomer.read_response(2s);
+        ASSERT_TRUE(answer) << client;
+        EXPECT_EQ(answer->status, 200);
+        // The oldest idle ones went, in the order they became idle.
+        EXPECT_TRUE(held[client].closed_by_peer(2s)) << client;
+    }
+    ASSERT_TRUE(held[3].send(kPing));
+    EXPECT_TRUE(held[3].read_response());
+}
+
+TEST(HttpServer, OneAddressIsHeldToItsShareOfTheConnections) {
+    auto limits = short_limits();
+    limits.head_time = 5s;
+    limits.max_connections_per_address = 3;
+    TestServer test(limits);
+    std::vector<RawConnection> held;
+    for (int i = 0; i < 3; ++i)
+        held.emplace_back(test.port(), "127.0.0.2");
+    for (int i = 0; i < 200 && test.server().open_connections() < 3; ++i)
+        std::this_thread::sleep_for(5ms);
+    RawConnection fourth(test.port(), "127.0.0.2");
+    fourth.send(kPing);
+    EXPECT_TRUE(fourth.closed_by_peer(1s));
+    // Another address is served, and a slot freed is the address's again.
+    RawConnection other(test.port(), "127.0.0.3");
+    ASSERT_TRUE(other.send(kPing));
+    ASSERT_TRUE(other.read_response());
+    held.pop_back();
+    for (int i = 0; i < 200 && test.server().open_connections() > 3; ++i)
+        std::this_thread::sleep_for(5ms);
+    RawConnection again(test.port(), "127.0.0.2");
+    ASSERT_TRUE(again.send(kPing));
+    const auto answer = again.read_response();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
 }
