@@ -4,13 +4,11 @@
 #include "fuzz_check.h"
 #include "http/request_body.h"
 
-#include <httplib.h>
-
 using namespace orvane::service;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const auto text = orvane::fuzz::as_text(data, size);
-    httplib::Request req;
+    Request req;
     req.body = std::string(text);
     if (auto body = parse_json_object(req)) {
         for (const char* name : {"email", "password", "name", "symbol", "notes", "purchasedAt"}) {
