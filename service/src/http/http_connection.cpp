@@ -119,10 +119,11 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
         co_return false;
     }
     // The parser judges a declared length against the body limit as soon as it has the head.
+    // (Temporaries are kept out of co_await expressions: GCC 12 can destroy them twice.)
     if (head_error == http::error::body_limit) {
-        co_await refuse(
-            413, std::string(parser.get().method_string()),
-            std::string(parser.get().target().substr(0, parser.get().target().find('?'))));
+        const std::string method(parser.get().method_string());
+        const std::string path(parser.get().target().substr(0, parser.get().target().find('?')));
+        co_await refuse(413, method, path);
         co_return false;
     }
     if (head_error == http::error::end_of_stream || head_error == beast::error::timeout ||
