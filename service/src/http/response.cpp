@@ -24,18 +24,8 @@ int FileDescriptor::release() {
     return fd;
 }
 
-Response::Response(int status_code, std::string text, std::string content_type)
-    : status(status_code), body(std::move(text)) {
-    headers.set("Content-Type", std::move(content_type));
-}
-
-Response::Response(int status_code, SharedText text, std::string content_type)
-    : status(status_code), body(std::move(text)) {
-    headers.set("Content-Type", std::move(content_type));
-}
-
-Response::Response(int status_code, FileBody file, std::string content_type)
-    : status(status_code), body(std::move(file)) {
+Response::Response(int status_code, Body content, std::string content_type)
+    : status(status_code), body(std::move(content)) {
     headers.set("Content-Type", std::move(content_type));
 }
 

@@ -45,9 +45,7 @@ struct Response {
     Body body;
 
     Response() = default;
-    Response(int status_code, std::string text, std::string content_type);
-    Response(int status_code, SharedText text, std::string content_type);
-    Response(int status_code, FileBody file, std::string content_type);
+    Response(int status_code, Body content, std::string content_type);
 
     std::uint64_t body_size() const;
     // The body when it is held in memory (empty for a file).
