@@ -39,6 +39,7 @@ TEST(CommandLine, HelpNamesEveryOptionWithItsDefault) {
                              "--upstream-base NAME=URL",
                              "https://query1.finance.yahoo.com",
                              "https://fc.yahoo.com",
+                             "--upstream-user-agent TEXT",
                              "--downloads DIR",
                              "default\n                         none",
                              "--max-connections N",
