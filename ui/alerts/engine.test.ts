@@ -7,6 +7,7 @@ import { fakeNotifications, installFakeNotifications, shown } from '../testing/f
 import { resetFakes } from '../testing/reset';
 import { refuseStorageWrites } from '../testing/storage';
 import { ALERT_COOLDOWN_MS, evaluateAlerts, evaluationIntervalMs, startAlertEngine, stopAlertEngine } from './engine';
+import { answersArrive } from '../testing/answers';
 
 vi.mock('../native/http', () => import('../testing/fake-http'));
 
@@ -29,10 +30,6 @@ function quotesAnswer(quotes: object[]): void {
 }
 
 const quoteRequests = () => requests.filter((r) => r.url.includes('/api/quote/batch'));
-/** Lets a started evaluation run through its awaits without moving the fake clock. */
-const settle = async () => {
-  for (let i = 0; i < 50; i++) await Promise.resolve();
-};
 
 beforeEach(() => {
   resetFakes();
@@ -182,7 +179,7 @@ describe('evaluateAlerts', () => {
     let answer!: (a: FakeAnswer) => void;
     answerWith(() => new Promise<FakeAnswer>((resolve) => (answer = resolve)));
     const pass = evaluateAlerts();
-    await settle();
+    await answersArrive();
     removeAlert(added[0].id);
     addAlert('MSFT', 'below', 10);
     answer({ status: 200, body: { quotes: [{ symbol: 'AAPL', regularMarketPrice: 150 }] } });
@@ -229,7 +226,7 @@ describe('the engine timer', () => {
   ])('with refreshSeconds %s evaluates at once and then every %i ms', async (refreshSeconds, intervalMs) => {
     localStorage.setItem(SETTINGS_KEY, JSON.stringify({ refreshSeconds }));
     startAlertEngine();
-    await settle();
+    await answersArrive();
     expect(quoteRequests().length).toBe(1);
     await vi.advanceTimersByTimeAsync(intervalMs - 1);
     expect(quoteRequests().length).toBe(1);
@@ -247,7 +244,7 @@ describe('the engine timer', () => {
     startAlertEngine();
     localStorage.setItem(SETTINGS_KEY, JSON.stringify({ refreshSeconds: 60 }));
     startAlertEngine();
-    await settle();
+    await answersArrive();
     expect(quoteRequests().length).toBe(2);
     await vi.advanceTimersByTimeAsync(59_999);
     expect(quoteRequests().length).toBe(2);
@@ -262,7 +259,7 @@ describe('the engine timer', () => {
     installFakeNotifications('denied');
     fakeNotifications.requestAnswer = 'denied';
     startAlertEngine();
-    await settle();
+    await answersArrive();
     expect(fakeNotifications.requests).toBe(1);
     await vi.advanceTimersByTimeAsync(30_000);
     expect(fakeNotifications.requests).toBe(2);

@@ -1,7 +1,8 @@
 // The account session: who is signed in. The root view creates it once with
 // useAccountSession and hands it to every view through AuthContext.
 import { createContext } from 'preact';
-import { useCallback, useContext, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useContext, useEffect, useMemo, useState } from 'preact/hooks';
+import { useLatest } from '../kit/useLatest';
 import { fetchCurrentUser, registerAccount, requestToken } from './account';
 import type { TokenAnswer, User } from './account-types';
 import { initTokenStore, isTokenStoreReady, loadToken, storeToken } from './token-store';
@@ -37,14 +38,11 @@ export function useAuth(): AccountSession {
 export function useAccountSession(): AccountSession {
   const [user, setUser] = useState<User | null>(loadStoredUser);
   const [loading, setLoading] = useState(() => !isTokenStoreReady() || loadToken() !== null);
-  // Counts sign-ins, registrations and sign-outs; an answer started in an older epoch is stale.
-  const epoch = useRef(0);
-  const mounted = useRef(true);
+  // Each sign-in, registration and sign-out starts a new turn, which makes the check stale.
+  const latest = useLatest();
 
   useEffect(() => {
-    mounted.current = true;
-    const startEpoch = epoch.current;
-    const isCurrent = () => mounted.current && epoch.current === startEpoch;
+    const isCurrent = latest.next();
     void (async () => {
       await initTokenStore();
       if (!isCurrent()) return;
@@ -59,19 +57,19 @@ export function useAccountSession(): AccountSession {
       setUser(fresh);
       setLoading(false);
     })();
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  }, [latest]);
 
-  const adopt = useCallback((answer: TokenAnswer) => {
-    epoch.current++;
-    storeToken(answer.token);
-    storeUser(answer.user);
-    if (!mounted.current) return;
-    setUser(answer.user ?? null);
-    setLoading(false);
-  }, []);
+  const adopt = useCallback(
+    (answer: TokenAnswer) => {
+      latest.next();
+      storeToken(answer.token);
+      storeUser(answer.user);
+      if (!latest.shown()) return;
+      setUser(answer.user ?? null);
+      setLoading(false);
+    },
+    [latest],
+  );
 
   const signIn = useCallback(
     async (email: string, password: string) => adopt(await requestToken(email, password)),
@@ -82,12 +80,12 @@ export function useAccountSession(): AccountSession {
     [adopt],
   );
   const signOut = useCallback(() => {
-    epoch.current++;
+    latest.next();
     storeToken(null);
     storeUser(null);
     setUser(null);
     setLoading(false);
-  }, []);
+  }, [latest]);
 
   return useMemo(() => ({ user, loading, signIn, register, signOut }), [user, loading, signIn, register, signOut]);
 }

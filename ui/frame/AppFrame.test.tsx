@@ -5,7 +5,7 @@ import { USER_KEY } from '../api/user-store';
 import { answerWith } from '../testing/fake-http';
 import { resetFakes } from '../testing/reset';
 import { AppFrame } from './AppFrame';
-import { callback, inputs, mounts, resetProbes } from './view-probes';
+import { callback, inputs, mounts, resetProbes } from '../testing/view-probes';
 
 vi.mock('../native/http', () => import('../testing/fake-http'));
 vi.mock('../native/secrets', () => import('../testing/fake-secrets'));
@@ -13,7 +13,7 @@ vi.mock('../alerts/engine', () => ({ startAlertEngine: vi.fn(), stopAlertEngine:
 
 // Each screen is replaced by a probe that counts its creations and keeps its inputs.
 const { probeOf } = vi.hoisted(() => ({
-  probeOf: (name: string) => async () => ({ [name]: (await import('./view-probes')).probe(name) }),
+  probeOf: (name: string) => async () => ({ [name]: (await import('../testing/view-probes')).probe(name) }),
 }));
 vi.mock('../views/dashboard/MarketsDashboard', probeOf('MarketsDashboard'));
 vi.mock('../views/quote/QuotePage', probeOf('QuotePage'));

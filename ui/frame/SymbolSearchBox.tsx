@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { searchSymbols } from '../api/market';
+import { useLatest } from '../kit/useLatest';
 import type { SearchResult } from '../api/market-types';
 import './SymbolSearchBox.css';
 
@@ -25,15 +26,14 @@ export function SymbolSearchBox({ onPick }: SymbolSearchBoxProps) {
   const [open, setOpen] = useState(false);
   const searchTimer = useRef<ReturnType<typeof setTimeout>>();
   const closeTimer = useRef<ReturnType<typeof setTimeout>>();
-  // Bumped on every change of the text: an answer for an older text is dropped, so a late
-  // answer can neither replace a newer one nor bring the list back after a pick.
-  const textGeneration = useRef(0);
+  // A new turn on every change of the text: an answer for an older text is dropped, so a
+  // late answer can neither replace a newer one nor bring the list back after a pick.
+  const latest = useLatest();
 
   useEffect(
     () => () => {
       clearTimeout(searchTimer.current);
       clearTimeout(closeTimer.current);
-      textGeneration.current++;
     },
     [],
   );
@@ -41,14 +41,14 @@ export function SymbolSearchBox({ onPick }: SymbolSearchBoxProps) {
   const changeText = (next: string) => {
     setText(next);
     clearTimeout(searchTimer.current);
-    const generation = ++textGeneration.current;
+    const current = latest.next();
     if (next.trim() === '') {
       setResults([]);
       return;
     }
     searchTimer.current = setTimeout(async () => {
       const hits = await searchSymbols(next);
-      if (generation === textGeneration.current) setResults(hits);
+      if (current()) setResults(hits);
     }, SEARCH_DELAY_MS);
   };
 

@@ -1,6 +1,7 @@
 import { act, cleanup, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useLoad, type LoadOptions, type LoadState } from './useLoad';
+import { answersArrive } from '../testing/answers';
 
 /** A load whose answers the test hands out one by one, in any order. */
 function controlledLoad() {
@@ -22,8 +23,6 @@ function Probe({ load, arg, ...options }: ProbeProps) {
   return null;
 }
 
-const settle = () => act(async () => {});
-
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
   cleanup();
@@ -37,7 +36,7 @@ describe('useLoad', () => {
     expect(calls.map((c) => c.arg)).toEqual(['AAPL']);
     expect(seen).toMatchObject({ data: undefined, loading: true });
     calls[0].resolve('quote A');
-    await settle();
+    await answersArrive();
     expect(seen).toMatchObject({ data: 'quote A', error: undefined, loading: false });
   });
 
@@ -45,14 +44,14 @@ describe('useLoad', () => {
     const { calls, load } = controlledLoad();
     render(<Probe load={load} arg="A" intervalMs={30_000} />);
     calls[0].resolve('v1');
-    await settle();
+    await answersArrive();
     act(() => {
       vi.advanceTimersByTime(30_000);
     });
     expect(calls).toHaveLength(2);
     expect(seen).toMatchObject({ data: 'v1', loading: false });
     calls[1].resolve('v2');
-    await settle();
+    await answersArrive();
     expect(seen.data).toBe('v2');
     act(() => {
       vi.advanceTimersByTime(60_000);
@@ -64,13 +63,13 @@ describe('useLoad', () => {
     const { calls, load } = controlledLoad();
     render(<Probe load={load} arg="A" intervalMs={1000} />);
     calls[0].resolve('v1');
-    await settle();
+    await answersArrive();
     act(() => {
       vi.advanceTimersByTime(1000);
     });
     const failure = new Error('403 Forbidden');
     calls[1].reject(failure);
-    await settle();
+    await answersArrive();
     expect(seen).toMatchObject({ data: undefined, error: failure, loading: false });
   });
 
@@ -81,7 +80,7 @@ describe('useLoad', () => {
     expect(calls.map((c) => c.arg)).toEqual(['AAPL', 'NVDA']);
     calls[1].resolve('NVDA quote');
     calls[0].resolve('AAPL quote');
-    await settle();
+    await answersArrive();
     expect(seen.data).toBe('NVDA quote');
   });
 
@@ -89,9 +88,9 @@ describe('useLoad', () => {
     const { calls, load } = controlledLoad();
     const view = render(<Probe load={load} arg="AAPL" />);
     calls[0].resolve('AAPL quote');
-    await settle();
+    await answersArrive();
     view.rerender(<Probe load={load} arg="NVDA" />);
-    await settle();
+    await answersArrive();
     expect(seen).toMatchObject({ data: undefined, loading: true });
   });
 
@@ -102,9 +101,9 @@ describe('useLoad', () => {
       vi.advanceTimersByTime(1000);
     });
     calls[1].resolve('newer');
-    await settle();
+    await answersArrive();
     calls[0].resolve('older');
-    await settle();
+    await answersArrive();
     expect(seen).toMatchObject({ data: 'newer', loading: false });
   });
 
@@ -118,7 +117,7 @@ describe('useLoad', () => {
     });
     expect(calls).toHaveLength(1);
     calls[0].resolve('late');
-    await settle();
+    await answersArrive();
     last.reload();
     expect(calls).toHaveLength(1);
     expect(seen).toBe(last);
@@ -132,14 +131,35 @@ describe('useLoad', () => {
       return Promise.resolve(`n${count}`);
     };
     render(<Probe load={load} arg="A" />);
-    await settle();
+    await answersArrive();
     expect(seen.data).toBe('n1');
     act(() => seen.reload());
-    await settle();
+    await answersArrive();
     expect(seen).toMatchObject({ data: undefined, error: new Error('boom') });
     act(() => seen.reload());
-    await settle();
+    await answersArrive();
     expect(seen.data).toBe('n3');
+  });
+
+  it('is busy while the load started last runs, and loading only until the first answer', async () => {
+    const { calls, load } = controlledLoad();
+    render(<Probe load={load} arg="A" intervalMs={1000} />);
+    expect(seen).toMatchObject({ loading: true, busy: true });
+    calls[0].resolve('v1');
+    await answersArrive();
+    expect(seen).toMatchObject({ loading: false, busy: false });
+    act(() => seen.reload());
+    act(() => {
+      vi.advanceTimersByTime(1000);
+    });
+    expect(seen).toMatchObject({ loading: false, busy: true });
+    // An older answer is shown but the newest load is still under way.
+    calls[1].resolve('v2');
+    await answersArrive();
+    expect(seen).toMatchObject({ data: 'v2', busy: true });
+    calls[2].reject(new Error('down'));
+    await answersArrive();
+    expect(seen).toMatchObject({ data: undefined, busy: false });
   });
 
   describe('with the keeping options', () => {
@@ -147,12 +167,12 @@ describe('useLoad', () => {
       const { calls, load } = controlledLoad();
       const view = render(<Probe load={load} arg="AAPL" keepOnChange />);
       calls[0].resolve('AAPL quote');
-      await settle();
+      await answersArrive();
       view.rerender(<Probe load={load} arg="NVDA" keepOnChange />);
-      await settle();
+      await answersArrive();
       expect(seen).toMatchObject({ data: 'AAPL quote', loading: true });
       calls[1].resolve('NVDA quote');
-      await settle();
+      await answersArrive();
       expect(seen).toMatchObject({ data: 'NVDA quote', loading: false });
     });
 
@@ -160,19 +180,19 @@ describe('useLoad', () => {
       const { calls, load } = controlledLoad();
       render(<Probe load={load} arg="A" intervalMs={1000} keepOnFailure />);
       calls[0].resolve('v1');
-      await settle();
+      await answersArrive();
       act(() => {
         vi.advanceTimersByTime(1000);
       });
       const failure = new Error('500 Internal Server Error');
       calls[1].reject(failure);
-      await settle();
+      await answersArrive();
       expect(seen).toMatchObject({ data: 'v1', error: failure, loading: false });
       act(() => {
         vi.advanceTimersByTime(1000);
       });
       calls[2].resolve('v2');
-      await settle();
+      await answersArrive();
       expect(seen).toMatchObject({ data: 'v2', error: undefined });
     });
   });

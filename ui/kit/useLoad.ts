@@ -14,6 +14,8 @@ export interface LoadState<T> {
   error: unknown;
   /** True until the first answer for the current inputs; refreshes do not set it again. */
   loading: boolean;
+  /** True while the load started last has not answered: the first load, a refresh or a reload. */
+  busy: boolean;
   /** Starts another load now, as the interval would. */
   reload: () => void;
 }
@@ -30,7 +32,7 @@ export interface LoadOptions {
 type Settled<T> = Omit<LoadState<T>, 'reload'>;
 
 export function useLoad<T>(load: () => Promise<T>, deps: readonly unknown[], options: LoadOptions = {}): LoadState<T> {
-  const [state, setState] = useState<Settled<T>>({ data: undefined, error: undefined, loading: true });
+  const [state, setState] = useState<Settled<T>>({ data: undefined, error: undefined, loading: true, busy: true });
   const loadRef = useRef(load);
   loadRef.current = load;
   const optionsRef = useRef(options);
@@ -42,10 +44,12 @@ export function useLoad<T>(load: () => Promise<T>, deps: readonly unknown[], opt
 
   const start = useCallback(() => {
     const seq = nextSeq.current++;
-    const apply = (next: (previous: Settled<T>) => Omit<Settled<T>, 'loading'>) => {
+    setState((previous) => (previous.busy ? previous : { ...previous, busy: true }));
+    const apply = (next: (previous: Settled<T>) => Omit<Settled<T>, 'loading' | 'busy'>) => {
       if (seq < staleBefore.current || seq < appliedSeq.current) return;
       appliedSeq.current = seq;
-      setState((previous) => ({ ...next(previous), loading: false }));
+      const last = seq === nextSeq.current - 1;
+      setState((previous) => ({ ...next(previous), loading: false, busy: last ? false : previous.busy }));
     };
     let answer: Promise<T>;
     try {
@@ -70,7 +74,7 @@ export function useLoad<T>(load: () => Promise<T>, deps: readonly unknown[], opt
     mounted.current = true;
     if (!firstRun.current) {
       const keep = optionsRef.current.keepOnChange;
-      setState((previous) => ({ data: keep ? previous.data : undefined, error: undefined, loading: true }));
+      setState((previous) => ({ data: keep ? previous.data : undefined, error: undefined, loading: true, busy: true }));
     }
     firstRun.current = false;
     start();

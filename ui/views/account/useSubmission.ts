@@ -1,7 +1,8 @@
 // One submission at a time for the account forms: validation, the submitting flag, and the
 // error line fed by the failure's display message or the form's own fallback text.
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useRef, useState } from 'preact/hooks';
 import { displayMessage } from '../../api/request';
+import { useLatest } from '../../kit/useLatest';
 
 export interface Submission {
   submitting: boolean;
@@ -18,13 +19,7 @@ export function useSubmission(fallback: string): Submission {
   const [error, setError] = useState<string | null>(null);
   // A ref, not the state: a second Enter in the same moment must see the first at once.
   const busy = useRef(false);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const latest = useLatest();
 
   const submit = useCallback(
     async (check: () => string | undefined, action: () => Promise<unknown>, onSuccess: () => void) => {
@@ -41,13 +36,13 @@ export function useSubmission(fallback: string): Submission {
         await action();
         onSuccess();
       } catch (failure) {
-        if (mounted.current) setError(displayMessage(failure) ?? fallback);
+        if (latest.shown()) setError(displayMessage(failure) ?? fallback);
       } finally {
         busy.current = false;
-        if (mounted.current) setSubmitting(false);
+        if (latest.shown()) setSubmitting(false);
       }
     },
-    [fallback],
+    [fallback, latest],
   );
 
   return { submitting, error, submit };

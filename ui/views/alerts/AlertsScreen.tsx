@@ -1,6 +1,7 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { addAlert, loadAlerts, removeAlert, type Alert, type AlertDirection } from '../../api/alert-store';
 import { startAlertEngine } from '../../alerts/engine';
+import { useLatest } from '../../kit/useLatest';
 import { isNotificationPermissionGranted, requestNotificationPermission } from '../../alerts/notifications';
 import { AlertList } from './AlertList';
 import { NewAlertForm } from './NewAlertForm';
@@ -14,28 +15,24 @@ import './AlertsScreen.css';
 export function AlertsScreen() {
   const [alerts, setAlerts] = useState<Alert[]>(loadAlerts);
   const [permission, setPermission] = useState('default');
-  const alive = useRef(true);
-  // The answer of "Enable" wins over the opening query, whichever arrives last.
-  const requested = useRef(false);
+  const latest = useLatest();
 
   useEffect(() => {
-    alive.current = true;
+    const current = latest.next();
     isNotificationPermissionGranted().then(
       (granted) => {
-        if (alive.current && !requested.current) setPermission(granted ? 'granted' : 'default');
+        if (current()) setPermission(granted ? 'granted' : 'default');
       },
       () => {},
     );
-    return () => {
-      alive.current = false;
-    };
-  }, []);
+  }, [latest]);
 
   const enable = () => {
     requestNotificationPermission().then(
       (answer) => {
-        requested.current = true;
-        if (alive.current) setPermission(answer);
+        // The answer of "Enable" wins over the opening query, whichever arrives last.
+        latest.next();
+        if (latest.shown()) setPermission(answer);
       },
       () => {},
     );

@@ -5,6 +5,7 @@ import { saveSettings } from '../../api/settings';
 import { answerWith, requests, type FakeAnswer, type RecordedRequest } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
 import { MarketsDashboard } from './MarketsDashboard';
+import { answersArrive } from '../../testing/answers';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));
 
@@ -94,7 +95,6 @@ const wait = (ms: number) =>
   act(async () => {
     await vi.advanceTimersByTimeAsync(ms);
   });
-const settle = () => wait(0);
 
 beforeEach(() => {
   resetFakes();
@@ -133,7 +133,7 @@ describe('loading', () => {
   it('asks for the 39 quotes in one batch, the three movers lists and 12 headlines, all at once', async () => {
     serve({});
     show();
-    await settle();
+    await answersArrive();
     expect(paths().slice(0, 5)).toEqual([BATCH, GAINERS, LOSERS, ACTIVE, NEWS]);
     // The service's status follows the batch's answer: it says whether those quotes are live.
     expect(paths().slice(5)).toEqual([STATUS]);
@@ -143,7 +143,7 @@ describe('loading', () => {
     saveSettings({ refreshSeconds: 5 });
     serve({});
     show();
-    await settle();
+    await answersArrive();
     await wait(29_999);
     expect([count(BATCH), count(GAINERS), count(NEWS)]).toEqual([1, 1, 1]);
     await wait(1);
@@ -237,8 +237,8 @@ describe('live marker', () => {
   ])('after %s shows %s', async (_, answers, text, title) => {
     serve(answers);
     show();
-    await settle();
-    await settle(); // the status is asked for once the batch has answered
+    await answersArrive();
+    await answersArrive(); // the status is asked for once the batch has answered
     expect(marker().textContent).toBe(text);
     expect(marker().getAttribute('title')).toBe(title);
     expect(marker().dataset.state).toBe(text.toLowerCase());
@@ -247,7 +247,7 @@ describe('live marker', () => {
   it('is live again once a later batch answers', async () => {
     serve({ status: ok });
     show();
-    await settle();
+    await answersArrive();
     expect(marker().textContent).toBe('Offline');
     serve({ quotes: [quote('^GSPC', { marketState: 'REGULAR', regularMarketTime: NOW_S })], status: ok });
     await wait(30_000);
@@ -279,7 +279,7 @@ describe('quotes', () => {
   beforeEach(async () => {
     serve({ quotes });
     show();
-    await settle();
+    await answersArrive();
   });
 
   it.each([
@@ -382,7 +382,7 @@ describe('quotes', () => {
 it('keeps the last of two quotes for one symbol', async () => {
   serve({ quotes: [quote('^DJI', { regularMarketPrice: 1 }), quote('^DJI', { regularMarketPrice: 2 })] });
   show();
-  await settle();
+  await answersArrive();
   expect(indexTile('Dow Jones').querySelector('.index-tile-price')!.textContent).toBe('$2.00');
 });
 
@@ -392,7 +392,7 @@ describe('movers', () => {
     gainers[0] = mover('G0', { shortName: undefined, regularMarketPrice: 1234.5, regularMarketChangePercent: 12.345 });
     serve({ gainers, losers: [mover('L0', { regularMarketChangePercent: -4.2 })], active: [] });
     show();
-    await settle();
+    await answersArrive();
     const rows = within(panel('Top gainers')).getAllByRole('row').slice(1);
     expect(rows.map((r) => r.querySelector('button')!.textContent)).toEqual(['G0', 'G1', 'G2', 'G3', 'G4', 'G5', 'G6']);
     expect(headerCount('Top gainers')).toBe('7');
@@ -414,7 +414,7 @@ describe('movers', () => {
   it('shows "Unavailable." only for the list that failed', async () => {
     serve({ gainers: [mover('AAA')], active: [mover('BBB')] });
     show();
-    await settle();
+    await answersArrive();
     expect(within(panel('Top losers')).getByText('Unavailable.')).toBeTruthy();
     expect(within(panel('Top gainers')).queryByText('Unavailable.')).toBeNull();
     expect(within(panel('Most active')).getByText('BBB')).toBeTruthy();
@@ -428,13 +428,13 @@ describe('movers', () => {
         : { status: 500 },
     );
     show();
-    await settle();
+    await answersArrive();
     held[0]();
     held[1]();
-    await settle();
+    await answersArrive();
     expect(screen.queryByText('X')).toBeNull();
     held[2]();
-    await settle();
+    await answersArrive();
     expect(screen.getAllByText('X')).toHaveLength(3);
   });
 });
@@ -443,7 +443,7 @@ describe('news', () => {
   it('shows the first 10 of 12 headlines, opens one by uuid and the news list from "All →"', async () => {
     serve({ news: Array.from({ length: 12 }, (_, i) => headline(i + 1)) });
     show();
-    await settle();
+    await answersArrive();
     const news = panel('Market news');
     const titles = [...news.querySelectorAll('.headline-row-title')].map((t) => t.textContent);
     expect(titles).toEqual(Array.from({ length: 10 }, (_, i) => `Headline ${i + 1}`));
@@ -459,7 +459,7 @@ describe('news', () => {
   it('shows "News unavailable." for an empty answer', async () => {
     serve({ news: [] });
     show();
-    await settle();
+    await answersArrive();
     expect(within(panel('Market news')).getByText('News unavailable.')).toBeTruthy();
   });
 });
@@ -493,7 +493,7 @@ describe('empty states', () => {
   ])('shows the same after a %s, with no error message', async (_, answer) => {
     answerWith(answer as FakeAnswer);
     show();
-    await settle();
+    await answersArrive();
     expectEmpty('Offline');
     expect(screen.queryByText(/error|failed/i)).toBeNull();
   });
@@ -504,7 +504,7 @@ describe('empty states', () => {
       body: { quotes: [null, 3, quote('^RUT', { regularMarketPrice: 2000 })], items: [null, 'x'] },
     }));
     show();
-    await settle();
+    await answersArrive();
     expect(indexTile('Russell 2K').querySelector('.index-tile-price')!.textContent).toBe('$2,000.00');
     expect(screen.getAllByText('Unavailable.')).toHaveLength(3);
     expect(screen.getByText('News unavailable.')).toBeTruthy();
@@ -516,12 +516,12 @@ describe('leaving the view', () => {
     const held: Array<{ path: string; resolve: (a: FakeAnswer) => void }> = [];
     answerWith((request) => new Promise<FakeAnswer>((resolve) => held.push({ path: pathOf(request), resolve })));
     const first = show();
-    await settle();
+    await answersArrive();
     first.unmount();
     expect(vi.getTimerCount()).toBe(0);
 
     show();
-    await settle();
+    await answersArrive();
     expect(held).toHaveLength(10);
     const answer = (index: number, price: number) => {
       const { path, resolve } = held[index];
@@ -531,11 +531,11 @@ describe('leaving the view', () => {
     };
     // The old view's answers arrive first and must not reach the new one.
     for (let i = 0; i < 5; i++) answer(i, 1);
-    await settle();
+    await answersArrive();
     expect(indexTile('S&P 500').querySelector('.index-tile-price')!.textContent).toBe('—');
     expect(screen.getByText('News unavailable.')).toBeTruthy();
     for (let i = 5; i < 10; i++) answer(i, 2);
-    await settle();
+    await answersArrive();
     expect(indexTile('S&P 500').querySelector('.index-tile-price')!.textContent).toBe('$2.00');
     expect(screen.getByText('Headline 2')).toBeTruthy();
     expect(screen.queryByText('M1')).toBeNull();

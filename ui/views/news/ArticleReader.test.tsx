@@ -5,7 +5,7 @@ import { failWith, requests } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
 import { articleSizeLabel } from './article-size';
 import { ArticleReader } from './ArticleReader';
-import { headline, headlines, newsQueries, serveNews, type NewsTables } from './news-test-service';
+import { headline, headlines, newsQueries, serveNews, type NewsTables } from '../../testing/news-service';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));
 

@@ -4,7 +4,7 @@ import { AuthContext, useAccountSession, useAuth, type AccountSession } from '..
 import { initTokenStore } from '../../api/token-store';
 import { requests } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
-import { headline, headlines, newsQueries, serveNews, type NewsTables } from './news-test-service';
+import { headline, headlines, newsQueries, serveNews, type NewsTables } from '../../testing/news-service';
 import { NewsList } from './NewsList';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { answerWith, failWith, requests, type FakeAnswer } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
@@ -6,14 +6,6 @@ import { AddHoldingForm } from './AddHoldingForm';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));
 vi.mock('../../native/secrets', () => import('../../testing/fake-secrets'));
-
-const settle = async () => {
-  for (let round = 0; round < 5; round++) {
-    await act(async () => {
-      for (let i = 0; i < 20; i++) await Promise.resolve();
-    });
-  }
-};
 
 const input = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
 const type = (label: string, value: string) => fireEvent.input(input(label), { target: { value } });
@@ -48,7 +40,7 @@ describe('AddHoldingForm', () => {
       'Notes (optional)': ' lot A ',
     });
     submit();
-    await settle();
+    await waitFor(() => expect(onAdded).toHaveBeenCalledTimes(1));
     expect(requests).toHaveLength(1);
     expect(requests[0].method).toBe('POST');
     expect(new URL(requests[0].url).pathname).toBe('/api/portfolio/holdings');
@@ -72,13 +64,11 @@ describe('AddHoldingForm', () => {
     fill({ Symbol: 'AAPL', Shares: '1', 'Cost / share': '2' });
     submit();
     submit();
-    await settle();
-    const button = screen.getByRole('button', { name: 'Adding…' }) as HTMLButtonElement;
+    const button = (await screen.findByRole('button', { name: 'Adding…' })) as HTMLButtonElement;
     expect(button.disabled).toBe(true);
-    expect(requests).toHaveLength(1);
+    await waitFor(() => expect(requests).toHaveLength(1));
     release({ status: 200, body: {} });
-    await settle();
-    expect((screen.getByRole('button', { name: 'Add holding' }) as HTMLButtonElement).disabled).toBe(false);
+    expect(((await screen.findByRole('button', { name: 'Add holding' })) as HTMLButtonElement).disabled).toBe(false);
   });
 
   it.each([
@@ -90,8 +80,7 @@ describe('AddHoldingForm', () => {
     render(<AddHoldingForm onAdded={() => {}} />);
     fill(texts);
     submit();
-    await settle();
-    expect(errorLine()).toBe(message);
+    expect((await screen.findByRole('alert')).textContent).toBe(message);
     expect(requests).toHaveLength(0);
   });
 
@@ -105,14 +94,12 @@ describe('AddHoldingForm', () => {
     render(<AddHoldingForm onAdded={onAdded} />);
     fill({ Symbol: 'aapl', Shares: '3', 'Cost / share': '4' });
     submit();
-    await settle();
-    expect(errorLine()).toBe(message);
+    await waitFor(() => expect(errorLine()).toBe(message));
     expect(onAdded).not.toHaveBeenCalled();
     expect(['Symbol', 'Shares', 'Cost / share'].map((l) => input(l).value)).toEqual(['aapl', '3', '4']);
     // The next submission starts by clearing the old message.
     fill({ Symbol: '' });
     submit();
-    await settle();
-    expect(errorLine()).toBe('Symbol is required');
+    await waitFor(() => expect(errorLine()).toBe('Symbol is required'));
   });
 });

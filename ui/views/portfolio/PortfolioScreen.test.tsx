@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Holding, User } from '../../api/account-types';
 import type { Quote } from '../../api/market-types';
@@ -6,6 +6,7 @@ import { AuthContext, type AccountSession } from '../../api/session';
 import { answerWith, NativeHttpError, requests, type FakeAnswer, type RecordedRequest } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
 import { PortfolioScreen } from './PortfolioScreen';
+import { answersArrive } from '../../testing/answers';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));
 vi.mock('../../native/secrets', () => import('../../testing/fake-secrets'));
@@ -34,14 +35,6 @@ function Screen({
     </AuthContext.Provider>
   );
 }
-
-const settle = async () => {
-  for (let round = 0; round < 5; round++) {
-    await act(async () => {
-      for (let i = 0; i < 20; i++) await Promise.resolve();
-    });
-  }
-};
 
 const pathOf = (request: RecordedRequest) => {
   const url = new URL(request.url);
@@ -111,7 +104,7 @@ describe('signed out', () => {
   it('offers only a way to sign in and loads nothing', async () => {
     const onSignIn = vi.fn();
     render(<Screen user={null} onSignIn={onSignIn} />);
-    await settle();
+    await answersArrive();
     expect(screen.getByText('Sign in to track holdings across devices.')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Sign in' }));
     expect(onSignIn).toHaveBeenCalledTimes(1);
@@ -124,7 +117,7 @@ describe('signed in', () => {
     serve({ holdings: PORTFOLIO, quotes: QUOTES });
     render(<Screen user={ANN} />);
     expect(screen.getByText('Loading…')).toBeTruthy();
-    await settle();
+    await screen.findByRole('table');
     expect(sent()).toEqual(['GET /api/portfolio/holdings', 'GET /api/quote/batch?symbols=AAPL,GONE,nvda']);
     expect(rowTexts()).toEqual([
       ['AAPL', '1,500', '$100.00', '$150.00', '$225,000.00', '$75,000.00', '+50.00%', '99.9%', '✕'],
@@ -146,14 +139,13 @@ describe('signed in', () => {
   it('shows dashes for every weight when nothing is priced, and the empty state with zero cards', async () => {
     serve({ holdings: [{ id: 1, symbol: 'X', shares: 1, costBasis: 0 }] });
     const view = render(<Screen user={ANN} />);
-    await settle();
+    await screen.findByRole('table');
     expect(rowTexts()[0][7]).toBe('—');
     expect(cards()[2][1]).toBe('+0.00(+0.00%)');
 
     serve({ holdings: [] });
     view.rerender(<Screen user={{ ...ANN }} />);
-    await settle();
-    expect(screen.getByText('No holdings yet.')).toBeTruthy();
+    expect(await screen.findByText('No holdings yet.')).toBeTruthy();
     expect(cards()).toEqual([
       ['Market value', '$0.00'],
       ['Cost basis', '$0.00'],
@@ -168,9 +160,8 @@ describe('signed in', () => {
     const service: Service = { holdings: [...PORTFOLIO], quotes: QUOTES };
     serve(service);
     render(<Screen user={ANN} />);
-    await settle();
-    fireEvent.click(screen.getAllByRole('button', { name: 'Remove GONE' })[0]);
-    await settle();
+    fireEvent.click((await screen.findAllByRole('button', { name: 'Remove GONE' }))[0]);
+    await waitFor(() => expect(rowTexts()).toHaveLength(3));
     expect(sent().slice(2)).toEqual([
       'DELETE /api/portfolio/holdings?id=3',
       'GET /api/portfolio/holdings',
@@ -182,12 +173,12 @@ describe('signed in', () => {
   it('loads again after an add', async () => {
     serve({ holdings: [], quotes: [{ symbol: 'TSLA', regularMarketPrice: 250 }] });
     render(<Screen user={ANN} />);
-    await settle();
+    await screen.findByText('No holdings yet.');
     fireEvent.input(screen.getByLabelText('Symbol'), { target: { value: 'tsla' } });
     fireEvent.input(screen.getByLabelText('Shares'), { target: { value: '2' } });
     fireEvent.input(screen.getByLabelText('Cost / share'), { target: { value: '200' } });
     fireEvent.click(screen.getByRole('button', { name: 'Add holding' }));
-    await settle();
+    await screen.findByRole('table');
     expect(rowTexts()).toEqual([['TSLA', '2', '$200.00', '$250.00', '$500.00', '$100.00', '+25.00%', '100.0%', '✕']]);
   });
 
@@ -208,7 +199,7 @@ describe('signed in', () => {
     const service: Service = { holdings: [{ id: 7, symbol: 'AAPL', shares: 2, costBasis: 100 }], quotes: QUOTES };
     serve(service);
     const view = render(<Screen user={ANN} />);
-    await settle();
+    await screen.findByRole('table');
     if (step === 'list') {
       service.list = answer;
       view.rerender(<Screen user={{ ...ANN }} />);
@@ -216,8 +207,7 @@ describe('signed in', () => {
       service.remove = answer;
       fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
     }
-    await settle();
-    expect(screen.getByText(message).className).toContain('portfolio-error');
+    expect((await screen.findByText(message)).className).toContain('portfolio-error');
     expect(screen.queryByRole('table')).toBeNull();
     expect(cards()[0]).toEqual(['Market value', '$300.00']);
     if (step === 'remove') expect(sent().filter((s) => s.startsWith('GET /api/portfolio'))).toHaveLength(1);
@@ -226,7 +216,7 @@ describe('signed in', () => {
     delete service.list;
     delete service.remove;
     view.rerender(<Screen user={{ ...ANN }} />);
-    await settle();
+    await screen.findByRole('table');
     expect(screen.queryByText(message)).toBeNull();
     expect(rowTexts()).toHaveLength(1);
   });
@@ -235,8 +225,7 @@ describe('signed in', () => {
     serve({ holdings: [{ id: 1, symbol: 'AMD', shares: 1, costBasis: 1 }] });
     const onPickSymbol = vi.fn();
     const view = render(<Screen user={ANN} onPickSymbol={onPickSymbol} />);
-    await settle();
-    fireEvent.click(screen.getByRole('button', { name: 'AMD' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'AMD' }));
     expect(onPickSymbol).toHaveBeenCalledWith('AMD');
     view.rerender(<Screen user={null} onPickSymbol={onPickSymbol} />);
     expect(screen.getByRole('button', { name: 'Sign in' })).toBeTruthy();
@@ -254,14 +243,14 @@ describe('signed in', () => {
         : { status: 200, body: { quotes: [] } },
     );
     const view = render(<Screen user={ANN} />);
-    await settle();
+    await answersArrive();
     view.rerender(<Screen user={null} />);
-    await settle();
+    await answersArrive();
     serve({ holdings: [] });
     view.rerender(<Screen user={{ email: 'bob@x.test' }} />);
     release();
-    await settle();
-    expect(screen.getByText('No holdings yet.')).toBeTruthy();
+    expect(await screen.findByText('No holdings yet.')).toBeTruthy();
+    await answersArrive();
     expect(screen.queryByText('OLD')).toBeNull();
   });
 });

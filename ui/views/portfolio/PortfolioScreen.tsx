@@ -29,7 +29,7 @@ export function PortfolioScreen({ onPickSymbol, onSignIn }: PortfolioScreenProps
         <PanelHeader label="Holdings" actions={<span class="portfolio-row-count num">{rows.length}</span>} />
         {portfolio.error !== undefined ? (
           <p class="portfolio-message portfolio-error">{portfolio.error}</p>
-        ) : portfolio.loading ? (
+        ) : portfolio.busy ? (
           <p class="portfolio-message portfolio-loading">Loading…</p>
         ) : rows.length === 0 ? (
           <p class="portfolio-message portfolio-empty">No holdings yet.</p>

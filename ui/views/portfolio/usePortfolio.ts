@@ -1,10 +1,11 @@
 // The signed-in user's holdings and their prices: loaded on opening, on a change of user
 // and on demand (after a removal or an add). A failed load keeps what was shown.
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useState } from 'preact/hooks';
 import { fetchHoldings, removeHolding } from '../../api/account';
 import type { Holding, User } from '../../api/account-types';
 import { displayMessage } from '../../api/request';
 import { fetchQuotes } from '../../api/market';
+import { useLatest } from '../../kit/useLatest';
 import { useLoad } from '../../kit/useLoad';
 import { distinctSymbols, pricesFromQuotes } from './portfolio-rows';
 
@@ -14,8 +15,8 @@ export interface PortfolioData {
 }
 
 export interface Portfolio extends PortfolioData {
-  /** A load is in progress, the first one or a later one. */
-  loading: boolean;
+  /** A load is under way, the first one or a later one (useLoad's busy, not its loading). */
+  busy: boolean;
   /** Shown in place of the table; stays until the next successful holdings load. */
   error: string | undefined;
   reload: () => void;
@@ -32,27 +33,12 @@ async function loadPortfolio(): Promise<PortfolioData> {
 }
 
 export function usePortfolio(user: User | null): Portfolio {
-  const [pending, setPending] = useState(0);
   const [error, setError] = useState<string | undefined>(undefined);
-  const mounted = useRef(true);
-  useEffect(
-    () => () => {
-      mounted.current = false;
-    },
-    [],
-  );
+  const latest = useLatest();
 
   const loaded = useLoad(
-    async () => {
-      // Signed out there is nothing to load, and nothing of the last user is kept.
-      if (!user) return NOTHING;
-      setPending((n) => n + 1);
-      try {
-        return await loadPortfolio();
-      } finally {
-        if (mounted.current) setPending((n) => n - 1);
-      }
-    },
+    // Signed out there is nothing to load, and nothing of the last user is kept.
+    async () => (user ? loadPortfolio() : NOTHING),
     [user],
     { keepOnChange: true, keepOnFailure: true },
   );
@@ -70,14 +56,12 @@ export function usePortfolio(user: User | null): Portfolio {
     try {
       await removeHolding(id);
     } catch (failure) {
-      if (mounted.current) setError(displayMessage(failure) ?? 'Failed to remove');
+      if (latest.shown()) setError(displayMessage(failure) ?? 'Failed to remove');
       return;
     }
     loaded.reload();
   };
 
   const data = user ? (loaded.data ?? NOTHING) : NOTHING;
-  // The first load has not started before the first paint; it counts as loading already.
-  const loading = user !== null && (pending > 0 || loaded.loading);
-  return { ...data, loading, error, reload: loaded.reload, remove: (id) => void remove(id) };
+  return { ...data, busy: user !== null && loaded.busy, error, reload: loaded.reload, remove: (id) => void remove(id) };
 }

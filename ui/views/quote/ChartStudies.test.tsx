@@ -4,12 +4,12 @@ import { CHART_CHOICES_KEY, loadChartChoices } from '../../api/chart-choices';
 import { AuthContext, type AccountSession } from '../../api/session';
 import { answerWith, requests, type FakeAnswer } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
-import { charts, liveSeries, resetCharts } from './chart-mock';
+import { charts, liveSeries, resetCharts } from '../../testing/fake-chart';
 import { QuotePage } from './QuotePage';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));
 vi.mock('../../native/secrets', () => import('../../testing/fake-secrets'));
-vi.mock('lightweight-charts', () => import('./chart-mock'));
+vi.mock('lightweight-charts', () => import('../../testing/fake-chart'));
 
 const BASE = 'http://localhost:3000';
 const session: AccountSession = { user: null, loading: false, signIn: vi.fn(), register: vi.fn(), signOut: vi.fn() };

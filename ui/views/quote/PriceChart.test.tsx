@@ -2,10 +2,10 @@ import { act, cleanup, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { NO_STUDIES, type ChartChoices } from '../../api/chart-choices';
 import type { ChartPoint } from '../../api/market-types';
-import { charts, HistogramSeries, LineSeries, liveSeries, resetCharts } from './chart-mock';
+import { charts, HistogramSeries, LineSeries, liveSeries, resetCharts } from '../../testing/fake-chart';
 import { PriceChart } from './PriceChart';
 
-vi.mock('lightweight-charts', () => import('./chart-mock'));
+vi.mock('lightweight-charts', () => import('../../testing/fake-chart'));
 
 beforeEach(resetCharts);
 afterEach(cleanup);

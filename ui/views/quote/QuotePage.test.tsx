@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { User } from '../../api/account-types';
 import { loadLocalWatchlist } from '../../api/local-watchlist';
@@ -6,12 +6,13 @@ import type { NewsItem, Quote, QuoteSummary } from '../../api/market-types';
 import { AuthContext, type AccountSession } from '../../api/session';
 import { answerWith, requests, type FakeAnswer } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
-import { charts, resetCharts } from './chart-mock';
+import { charts, resetCharts } from '../../testing/fake-chart';
 import { QuotePage } from './QuotePage';
+import { answersArrive } from '../../testing/answers';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));
 vi.mock('../../native/secrets', () => import('../../testing/fake-secrets'));
-vi.mock('lightweight-charts', () => import('./chart-mock'));
+vi.mock('lightweight-charts', () => import('../../testing/fake-chart'));
 
 const BASE = 'http://localhost:3000';
 const NOW = Date.UTC(2025, 2, 1, 12) / 1000;
@@ -26,10 +27,6 @@ function answer(request: string, body: unknown, status = 200) {
   if (index < 0) throw new Error(`no request waits for ${path}; waiting: ${waiting.map((w) => w.path).join(', ')}`);
   waiting.splice(index, 1)[0].answer({ status, body });
 }
-
-const settle = async () => {
-  for (let i = 0; i < 10; i++) await act(async () => {});
-};
 
 const paths = () => requests.map((r) => `${r.method} ${r.url.slice(BASE.length)}`);
 
@@ -130,7 +127,7 @@ afterEach(() => {
 describe('loading', () => {
   it('asks for quote, summary, ten headlines and the month chart at once, and shows dashes until all three answer', async () => {
     render(page('IBM'));
-    await settle();
+    await answersArrive();
     expect(paths().sort()).toEqual([
       'GET /api/news?q=IBM&limit=10',
       'GET /api/quote/IBM',
@@ -145,13 +142,13 @@ describe('loading', () => {
     answer('/api/quote/IBM/chart?range=1mo', { points: [{ t: 5, c: 180 }] });
     answer('/api/quote/IBM', { quote: ibmQuote });
     answer('/api/quote/IBM/summary', { summary: ibmSummary });
-    await settle();
+    await answersArrive();
     // The chart fills on its own; the rest waits for the headlines too.
     expect(lastChartData()).toEqual([{ time: 5, value: 180 }]);
     expect(valueOf('Market cap').textContent).toBe('—');
 
     answer('/api/news?q=IBM&limit=10', { items: [headline('a', 'First'), headline('b', 'Second')] });
-    await settle();
+    await answersArrive();
     expect(valueOf('Market cap').textContent).toBe('165B');
     expect(valueOf('Sector').textContent).toBe('Technology');
     expect(screen.getByText('n=12')).toBeTruthy();
@@ -161,21 +158,21 @@ describe('loading', () => {
 
   it('keeps the previous symbol on screen until the new answers arrive and drops answers for a symbol left', async () => {
     const { rerender } = render(page('IBM'));
-    await settle();
+    await answersArrive();
     answerSymbol('IBM', ibmQuote, ibmSummary, [headline('a', 'IBM story')]);
-    await settle();
+    await answersArrive();
 
     rerender(page('MSFT'));
-    await settle();
+    await answersArrive();
     expect(screen.getByRole('heading', { name: 'MSFT' })).toBeTruthy();
     expect(screen.getByText('MSFT news')).toBeTruthy();
     expect(screen.getByText('IBM story')).toBeTruthy();
     expect(valueOf('Market cap').textContent).toBe('165B');
 
     rerender(page('NVDA'));
-    await settle();
+    await answersArrive();
     answerSymbol('MSFT', { symbol: 'MSFT', marketCap: 3e12 }, undefined, [headline('m', 'MSFT story')]);
-    await settle();
+    await answersArrive();
     expect(screen.getByText('IBM story')).toBeTruthy();
     expect(valueOf('Market cap').textContent).toBe('165B');
     expect(lastChartData()).toEqual([{ time: 1, value: 180 }]);
@@ -185,7 +182,7 @@ describe('loading', () => {
     answer('/api/quote/NVDA/summary', { error: 'down' }, 500);
     answer('/api/news?q=NVDA&limit=10', { error: 'down' }, 500);
     answer('/api/quote/NVDA/chart?range=1mo', { error: 'down' }, 500);
-    await settle();
+    await answersArrive();
     expect(screen.queryByText('IBM story')).toBeNull();
     expect(screen.getByText('No news for this ticker.')).toBeTruthy();
     expect(valueOf('Market cap').textContent).toBe('—');
@@ -195,31 +192,31 @@ describe('loading', () => {
 
   it('reloads only the chart for a new range, keeps that range for a new symbol, and ignores the same symbol', async () => {
     const { rerender } = render(page('IBM'));
-    await settle();
+    await answersArrive();
     answerSymbol('IBM', ibmQuote, ibmSummary, [headline('a', 'IBM story')]);
-    await settle();
+    await answersArrive();
     requests.length = 0;
 
     fireEvent.click(screen.getByRole('button', { name: '5D' }));
-    await settle();
+    await answersArrive();
     expect(paths()).toEqual(['GET /api/quote/IBM/chart?range=5d']);
     expect(screen.getByRole('button', { name: '5D' }).getAttribute('aria-pressed')).toBe('true');
     expect(screen.getByRole('button', { name: '1MO' }).getAttribute('aria-pressed')).toBe('false');
     // Until the new range answers, the month's line stays.
     expect(lastChartData()).toEqual([{ time: 1, value: 180 }]);
     answer('/api/quote/IBM/chart?range=5d', { points: [{ t: 9, c: 181 }] });
-    await settle();
+    await answersArrive();
     expect(lastChartData()).toEqual([{ time: 9, value: 181 }]);
     expect(screen.getByText('IBM story')).toBeTruthy();
     expect(screen.getByRole('button', { name: '+ Watchlist' })).toBeTruthy();
 
     requests.length = 0;
     rerender(page('IBM'));
-    await settle();
+    await answersArrive();
     expect(paths()).toEqual([]);
 
     rerender(page('MSFT'));
-    await settle();
+    await answersArrive();
     expect(paths()).toContain('GET /api/quote/MSFT/chart?range=5d');
     expect(charts).toHaveLength(1);
   });
@@ -228,9 +225,9 @@ describe('loading', () => {
 describe('what the page shows', () => {
   it('shows targets, consensus, upside and the rating breakdown', async () => {
     render(page('IBM'));
-    await settle();
+    await answersArrive();
     answerSymbol('IBM', ibmQuote, ibmSummary);
-    await settle();
+    await answersArrive();
     expect(valueOf('Consensus').textContent).toBe('Hold');
     expect(valueOf('Mean').textContent).toBe('2.5');
     expect(valueOf('Target').textContent).toBe('$200.00');
@@ -256,9 +253,9 @@ describe('what the page shows', () => {
     ],
   ])('with %s', async (_, quote, summary, countText) => {
     render(page('IBM'));
-    await settle();
+    await answersArrive();
     answerSymbol('IBM', quote, summary);
-    await settle();
+    await answersArrive();
     if (countText) {
       expect(screen.getByText(countText)).toBeTruthy();
       expect(valueOf('Upside').textContent).toBe('—');
@@ -272,9 +269,9 @@ describe('what the page shows', () => {
 
   it('writes fractions as percents and colours only the profitability ones', async () => {
     render(page('IBM'));
-    await settle();
+    await answersArrive();
     answerSymbol('IBM', ibmQuote, ibmSummary);
-    await settle();
+    await answersArrive();
     const shown = (label: string) => [valueOf(label).textContent, colourOf(valueOf(label))];
     expect(shown('Gross margin')).toEqual(['+55.0%', 'var(--gain)']);
     expect(shown('Op. margin')).toEqual(['-4.0%', 'var(--loss)']);
@@ -286,10 +283,10 @@ describe('what the page shows', () => {
 
   it('writes the price and the range ends in the quote currency and everything else in dollars', async () => {
     render(page('SAP'));
-    await settle();
+    await answersArrive();
     const quote: Quote = { ...ibmQuote, symbol: 'SAP', currency: 'EUR', regularMarketOpen: 179 };
     answerSymbol('SAP', quote, ibmSummary);
-    await settle();
+    await answersArrive();
     expect(document.querySelector('.quote-panel-price')!.textContent).toBe('€180.00');
     expect([...document.querySelectorAll('.range-bar-value')].map((e) => e.textContent)).toEqual([
       '€178.00',
@@ -305,9 +302,9 @@ describe('what the page shows', () => {
 
   it('links the website for the system browser, and only an http or https one', async () => {
     const { rerender } = render(page('IBM'));
-    await settle();
+    await answersArrive();
     answerSymbol('IBM', ibmQuote, ibmSummary);
-    await settle();
+    await answersArrive();
     const link = screen.getByRole('link', { name: 'Site ↗' });
     expect([link.getAttribute('href'), link.getAttribute('target'), link.getAttribute('rel')]).toEqual([
       'https://www.ibm.com/',
@@ -316,9 +313,9 @@ describe('what the page shows', () => {
     ]);
 
     rerender(page('EVIL'));
-    await settle();
+    await answersArrive();
     answerSymbol('EVIL', { symbol: 'EVIL' }, { assetProfile: { website: 'javascript:alert(1)' } });
-    await settle();
+    await answersArrive();
     expect(screen.queryByRole('link', { name: 'Site ↗' })).toBeNull();
   });
 });
@@ -326,14 +323,14 @@ describe('what the page shows', () => {
 describe('the watchlist button', () => {
   it('signed out, adds to and removes from the local list without a request', async () => {
     render(page('IBM'));
-    await settle();
+    await answersArrive();
     const button = screen.getByRole('button', { name: '+ Watchlist' });
     fireEvent.click(button);
-    await settle();
+    await answersArrive();
     expect(loadLocalWatchlist()).toContain('IBM');
     expect(button.textContent).toBe('− Watchlist');
     fireEvent.click(button);
-    await settle();
+    await answersArrive();
     expect(loadLocalWatchlist()).not.toContain('IBM');
     expect(button.textContent).toBe('+ Watchlist');
     expect(paths().filter((p) => p.includes('watchlist'))).toEqual([]);
@@ -342,21 +339,21 @@ describe('the watchlist button', () => {
   it('signed in, uses the server list, keeps the flag when the server refuses, and asks again on sign-out', async () => {
     const user = { email: 'a@example.com' };
     const { rerender } = render(page('IBM', user));
-    await settle();
+    await answersArrive();
     answer('/api/watchlist/items', { items: [{ symbol: 'ibm' }] });
-    await settle();
+    await answersArrive();
     const button = screen.getByRole('button', { name: '− Watchlist' });
 
     fireEvent.click(button);
-    await settle();
+    await answersArrive();
     answer('DELETE /api/watchlist/items?symbol=IBM', { error: 'nope' }, 500);
-    await settle();
+    await answersArrive();
     expect(button.textContent).toBe('− Watchlist');
 
     fireEvent.click(button);
-    await settle();
+    await answersArrive();
     answer('DELETE /api/watchlist/items?symbol=IBM', { ok: true });
-    await settle();
+    await answersArrive();
     expect(button.textContent).toBe('+ Watchlist');
     expect(paths().filter((p) => p.includes('watchlist'))).toEqual([
       'GET /api/watchlist/items',
@@ -366,24 +363,24 @@ describe('the watchlist button', () => {
 
     // Signed out, the local list (which holds AAPL by default) decides.
     rerender(page('AAPL', null));
-    await settle();
+    await answersArrive();
     expect(button.textContent).toBe('− Watchlist');
   });
 
   it('drops a change that answers after the symbol changed', async () => {
     const user = { email: 'a@example.com' };
     const { rerender } = render(page('IBM', user));
-    await settle();
+    await answersArrive();
     answer('/api/watchlist/items', { items: [] });
-    await settle();
+    await answersArrive();
     fireEvent.click(screen.getByRole('button', { name: '+ Watchlist' }));
-    await settle();
+    await answersArrive();
     rerender(page('MSFT', user));
-    await settle();
+    await answersArrive();
     answer('/api/watchlist/items', { items: [] });
-    await settle();
+    await answersArrive();
     answer('POST /api/watchlist/items', { ok: true });
-    await settle();
+    await answersArrive();
     expect(screen.getByRole('button', { name: '+ Watchlist' })).toBeTruthy();
   });
 });

@@ -10,6 +10,7 @@ import { resetFakes } from '../../testing/reset';
 import { refuseStorageWrites } from '../../testing/storage';
 import { editedRefreshSeconds } from './refresh-seconds';
 import { SettingsScreen } from './SettingsScreen';
+import { answersArrive } from '../../testing/answers';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));
 
@@ -18,9 +19,6 @@ const intervalInput = () => screen.getByRole('spinbutton', { name: /Refresh inte
 const save = () => fireEvent.click(screen.getByRole('button', { name: 'Save' }));
 const notice = () => screen.queryByText('Saved.');
 const quoteRequests = () => requests.filter((r) => r.url.includes('/api/quote/batch')).length;
-const settle = async () => {
-  for (let i = 0; i < 50; i++) await Promise.resolve();
-};
 
 beforeEach(() => {
   resetFakes();
@@ -99,7 +97,7 @@ describe('SettingsScreen', () => {
     render(<SettingsScreen />);
     fireEvent.input(intervalInput(), { target: { value: '60' } });
     save();
-    await settle();
+    await answersArrive();
     expect(quoteRequests()).toBe(1);
     await vi.advanceTimersByTimeAsync(59_999);
     expect(quoteRequests()).toBe(1);
@@ -144,7 +142,7 @@ describe('SettingsScreen', () => {
     fireEvent.input(intervalInput(), { target: { value: '90' } });
     refuseStorageWrites();
     save();
-    await settle();
+    await answersArrive();
     expect(notice()).toBeNull();
     expect(quoteRequests()).toBe(0);
     expect(intervalInput().value).toBe('90');

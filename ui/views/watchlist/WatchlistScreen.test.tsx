@@ -1,45 +1,66 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { act, cleanup, fireEvent, screen } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { User } from '../../api/account-types';
 import { WATCHLIST_KEY } from '../../api/local-watchlist';
 import type { Quote } from '../../api/market-types';
-import { AuthContext, type AccountSession } from '../../api/session';
 import { answerWith, NativeHttpError, requests, type FakeAnswer, type RecordedRequest } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
+import { currentSession, renderInSession, storeSignedIn } from '../../testing/session';
 import { refuseStorageWrites } from '../../testing/storage';
 import { WatchlistScreen } from './WatchlistScreen';
+import { answersArrive } from '../../testing/answers';
 
 vi.mock('../../native/http', () => import('../../testing/fake-http'));
 vi.mock('../../native/secrets', () => import('../../testing/fake-secrets'));
 
 const ANN: User = { email: 'ann@x.test' };
 
-function session(user: User | null): AccountSession {
-  return { user, loading: false, signIn: async () => {}, register: async () => {}, signOut: () => {} };
+/** Shows the screen in a real session: signed in as ANN when asked, else signed out. */
+function show({ signedIn = false, onPick = () => {} }: { signedIn?: boolean; onPick?: (s: string) => void } = {}) {
+  if (signedIn) storeSignedIn(ANN);
+  return renderInSession(<WatchlistScreen onPick={onPick} />);
 }
 
-function Screen({ user, onPick = () => {} }: { user: User | null; onPick?: (s: string) => void }) {
-  return (
-    <AuthContext.Provider value={session(user)}>
-      <WatchlistScreen onPick={onPick} />
-    </AuthContext.Provider>
-  );
+// The session's start-up check of a stored token waits until the test lets it answer, so
+// that the user changes only when a test means it to.
+let finishCheck: () => void = () => {};
+let checkDone = Promise.resolve();
+function holdStartUpCheck() {
+  checkDone = new Promise<void>((resolve) => (finishCheck = resolve));
 }
 
-/** Lets pending answers and the renders they cause run to the end. */
-const settle = async () => {
-  for (let round = 0; round < 5; round++) {
-    await act(async () => {
-      for (let i = 0; i < 20; i++) await Promise.resolve();
-    });
+/** The start-up check answers with a fresh record of the same user. */
+async function replaceUserRecord() {
+  finishCheck();
+  await answersArrive();
+}
+
+async function signIn() {
+  await act(() => currentSession().signIn(ANN.email, 'pw'));
+  await answersArrive();
+}
+
+async function signOut() {
+  act(() => currentSession().signOut());
+  await answersArrive();
+}
+
+/** Answers the session's own paths; undefined for every other path. */
+async function sessionAnswer(request: RecordedRequest): Promise<FakeAnswer | undefined> {
+  const path = pathOf(request);
+  if (path === '/api/auth/me') {
+    await checkDone;
+    return { status: 200, body: { user: { ...ANN } } };
   }
-};
+  if (path === '/api/auth/token') return { status: 200, body: { token: 'tok', user: { ...ANN } } };
+  return undefined;
+}
 
 const tick = async (ms: number) => {
   act(() => {
     vi.advanceTimersByTime(ms);
   });
-  await settle();
+  await answersArrive();
 };
 
 const pathOf = (request: RecordedRequest) => {
@@ -59,7 +80,9 @@ interface Service {
 
 /** A service answering the watchlist and batch quote paths; the quotes answer only those asked for. */
 function serve(service: Service) {
-  answerWith((request) => {
+  answerWith(async (request) => {
+    const own = await sessionAnswer(request);
+    if (own) return own;
     const path = pathOf(request);
     const fail = (answer: FakeAnswer | 'transport') => {
       if (answer === 'transport') throw new NativeHttpError('connection refused');
@@ -86,6 +109,7 @@ const rowTexts = () =>
 
 beforeEach(() => {
   resetFakes();
+  holdStartUpCheck();
   vi.useFakeTimers();
 });
 afterEach(() => {
@@ -97,8 +121,8 @@ afterEach(() => {
 describe('quote refresh', () => {
   it('asks for the whole local list at once and again every 15 s', async () => {
     serve({});
-    render(<Screen user={null} />);
-    await settle();
+    show();
+    await answersArrive();
     const defaults = quoteRequest('AAPL', 'MSFT', 'NVDA', 'GOOGL', 'TSLA');
     expect(quoteRequests()).toEqual([defaults]);
     await tick(14_999);
@@ -111,11 +135,11 @@ describe('quote refresh', () => {
   it('restarts for the new list after a removal and stops once the list is empty', async () => {
     storeLocal(['AAPL', 'MSFT']);
     serve({});
-    render(<Screen user={null} />);
-    await settle();
+    show();
+    await answersArrive();
     await tick(10_000);
     fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
-    await settle();
+    await answersArrive();
     expect(quoteRequests()).toEqual([quoteRequest('AAPL', 'MSFT'), quoteRequest('MSFT')]);
     // The old schedule is gone: the next request comes 15 s after the removal.
     await tick(5_000);
@@ -124,7 +148,7 @@ describe('quote refresh', () => {
     expect(quoteRequests()).toHaveLength(3);
 
     fireEvent.click(screen.getByRole('button', { name: 'Remove MSFT' }));
-    await settle();
+    await answersArrive();
     await tick(60_000);
     expect(quoteRequests()).toHaveLength(3);
     expect(screen.getByText(/^Empty\. Use the search bar/).textContent).toBe(
@@ -138,23 +162,23 @@ describe('quote refresh', () => {
     storeLocal(['AAPL', 'MSFT']);
     const held: Array<(answer: FakeAnswer) => void> = [];
     answerWith(() => new Promise<FakeAnswer>((resolve) => held.push(resolve)));
-    render(<Screen user={null} />);
-    await settle();
+    show();
+    await answersArrive();
     fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
-    await settle();
+    await answersArrive();
     expect(held).toHaveLength(2);
     held[1]({ status: 200, body: { quotes: [{ symbol: 'MSFT', regularMarketPrice: 400 }] } });
-    await settle();
+    await answersArrive();
     held[0]({ status: 200, body: { quotes: [{ symbol: 'MSFT', regularMarketPrice: 1 }] } });
-    await settle();
+    await answersArrive();
     expect(rowTexts()[0][2]).toBe('$400.00');
   });
 
   it('shows dashes and counts nothing when the batch request fails, and retries at the next tick', async () => {
     storeLocal(['AAPL']);
     answerWith({ status: 502 });
-    render(<Screen user={null} />);
-    await settle();
+    show();
+    await answersArrive();
     expect(rowTexts()).toEqual([['AAPL', '—', '—', '—', '—', '—', '✕']]);
     serve({ quotes: [{ symbol: 'AAPL', regularMarketPrice: 190, regularMarketChangePercent: 1 }] });
     await tick(15_000);
@@ -191,8 +215,8 @@ describe('rows and header', () => {
         { symbol: 'EXTRA', regularMarketChangePercent: 3 },
       ],
     });
-    render(<Screen user={null} />);
-    await settle();
+    show();
+    await answersArrive();
     expect(rowTexts()).toEqual([
       ['AAPL', 'Apple', '$190.50', '+2.25', '+1.20%', '2.95T', '✕'],
       ['SAP', 'SAP SE', '€120.00', '-1.00', '-0.83%', '—', '✕'],
@@ -215,8 +239,8 @@ describe('rows and header', () => {
   ])('writes the header for the local list %j', async (symbols, text) => {
     storeLocal(symbols);
     serve({});
-    render(<Screen user={null} />);
-    await settle();
+    show();
+    await answersArrive();
     expect(subtitle()).toBe(text);
     expect(quoteRequests()).toHaveLength(symbols.length === 0 ? 0 : 1);
   });
@@ -225,8 +249,8 @@ describe('rows and header', () => {
     storeLocal(['NVDA']);
     serve({});
     const onPick = vi.fn();
-    render(<Screen user={null} onPick={onPick} />);
-    await settle();
+    show({ onPick });
+    await answersArrive();
     fireEvent.click(screen.getByRole('button', { name: 'NVDA' }));
     expect(onPick).toHaveBeenCalledWith('NVDA');
   });
@@ -241,9 +265,9 @@ describe('signed in', () => {
         { symbol: 'MSFT', regularMarketPrice: 2 },
       ],
     });
-    render(<Screen user={ANN} />);
+    show({ signedIn: true });
     expect(screen.getByText('Loading…')).toBeTruthy();
-    await settle();
+    await answersArrive();
     expect(subtitle()).toBe('2 symbols·0 up/0 down·Synced · ann@x.test');
     expect(rowTexts().map((row) => row.slice(0, 3))).toEqual([
       ['AAPL', '—', '$1.00'],
@@ -254,10 +278,10 @@ describe('signed in', () => {
 
   it('removes by the listed text without reloading the list, then asks for the rest', async () => {
     serve({ items: ['AAPL', 'msft'] });
-    render(<Screen user={ANN} />);
-    await settle();
+    show({ signedIn: true });
+    await answersArrive();
     fireEvent.click(screen.getByRole('button', { name: 'Remove msft' }));
-    await settle();
+    await answersArrive();
     const sent = requests.map((r) => `${r.method} ${pathOf(r)}`);
     expect(sent.filter((s) => s.includes('watchlist'))).toEqual([
       'GET /api/watchlist/items',
@@ -282,11 +306,11 @@ describe('signed in', () => {
     ['remove', 'transport', 'Failed to remove'],
   ] as const)('shows a failed %s as %s in place of the table', async (step, answer, text) => {
     serve({ items: ['AAPL', 'MSFT'], ...(step === 'list' ? { list: answer } : { remove: answer }) });
-    render(<Screen user={ANN} />);
-    await settle();
+    show({ signedIn: true });
+    await answersArrive();
     if (step === 'remove') {
       fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
-      await settle();
+      await answersArrive();
     }
     const message = screen.getByText(text);
     expect(message.className).toContain('watchlist-error');
@@ -297,30 +321,26 @@ describe('signed in', () => {
 
   it('keeps the list it had when a later load fails, until a load succeeds', async () => {
     serve({ items: ['AAPL', 'MSFT'] });
-    const view = render(<Screen user={ANN} />);
-    await settle();
+    show({ signedIn: true });
+    await answersArrive();
     serve({ items: ['AAPL', 'MSFT'], list: 'transport' });
-    view.rerender(<Screen user={{ ...ANN }} />);
-    await settle();
+    await replaceUserRecord();
     expect(screen.getByText('Failed to load watchlist')).toBeTruthy();
     expect(subtitle()).toMatch(/^2 symbols/);
     serve({ items: ['TSLA'] });
-    view.rerender(<Screen user={{ ...ANN }} />);
-    await settle();
+    await signIn();
     expect(rowTexts().map((row) => row[0])).toEqual(['TSLA']);
   });
 
   it('switches between the server and the local list as the user signs in and out', async () => {
     storeLocal(['LOCAL']);
     serve({ items: ['SERVER'] });
-    const view = render(<Screen user={null} />);
-    await settle();
+    show();
+    await answersArrive();
     expect(rowTexts().map((row) => row[0])).toEqual(['LOCAL']);
-    view.rerender(<Screen user={ANN} />);
-    await settle();
+    await signIn();
     expect(rowTexts().map((row) => row[0])).toEqual(['SERVER']);
-    view.rerender(<Screen user={null} />);
-    await settle();
+    await signOut();
     expect(rowTexts().map((row) => row[0])).toEqual(['LOCAL']);
     expect(quoteRequests()).toEqual([quoteRequest('LOCAL'), quoteRequest('SERVER'), quoteRequest('LOCAL')]);
   });
@@ -328,23 +348,21 @@ describe('signed in', () => {
   it("shows the local list after signing out, not the signed-out account's failure", async () => {
     storeLocal(['LOCAL']);
     serve({ items: [], list: { status: 401, statusText: 'Unauthorized', body: { error: 'token expired' } } });
-    const view = render(<Screen user={ANN} />);
-    await settle();
+    show({ signedIn: true });
+    await answersArrive();
     expect(screen.getByText(/token expired/)).toBeTruthy();
-    view.rerender(<Screen user={null} />);
-    await settle();
+    await signOut();
     expect(screen.queryByText(/token expired/)).toBeNull();
     expect(rowTexts().map((row) => row[0])).toEqual(['LOCAL']);
   });
 
   it('asks for quotes at once when a reload sets a list of the same symbols', async () => {
     serve({ items: ['AAPL'] });
-    const view = render(<Screen user={ANN} />);
-    await settle();
+    show({ signedIn: true });
+    await answersArrive();
     await tick(10_000);
     // The session's start-up check replaces the user record with a fresh one.
-    view.rerender(<Screen user={{ ...ANN }} />);
-    await settle();
+    await replaceUserRecord();
     expect(quoteRequests()).toEqual([quoteRequest('AAPL'), quoteRequest('AAPL')]);
     await tick(5_000);
     expect(quoteRequests()).toHaveLength(2);
@@ -353,19 +371,20 @@ describe('signed in', () => {
   it('drops a server list that answers after the user signed out', async () => {
     storeLocal(['LOCAL']);
     const held: Array<() => void> = [];
-    answerWith((request) =>
-      pathOf(request).startsWith('/api/watchlist')
-        ? new Promise<FakeAnswer>((resolve) =>
-            held.push(() => resolve({ status: 200, body: { items: [{ symbol: 'LATE' }] } })),
-          )
-        : { status: 200, body: { quotes: [] } },
+    answerWith(
+      async (request) =>
+        (await sessionAnswer(request)) ??
+        (pathOf(request).startsWith('/api/watchlist')
+          ? new Promise<FakeAnswer>((resolve) =>
+              held.push(() => resolve({ status: 200, body: { items: [{ symbol: 'LATE' }] } })),
+            )
+          : { status: 200, body: { quotes: [] } }),
     );
-    const view = render(<Screen user={ANN} />);
-    await settle();
-    view.rerender(<Screen user={null} />);
-    await settle();
+    show({ signedIn: true });
+    await answersArrive();
+    await signOut();
     held.forEach((release) => release());
-    await settle();
+    await answersArrive();
     expect(rowTexts().map((row) => row[0])).toEqual(['LOCAL']);
   });
 });
@@ -374,11 +393,11 @@ describe('local removal', () => {
   it('changes nothing when the storage refuses the write', async () => {
     storeLocal(['AAPL', 'MSFT']);
     serve({});
-    render(<Screen user={null} />);
-    await settle();
+    show();
+    await answersArrive();
     refuseStorageWrites();
     fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
-    await settle();
+    await answersArrive();
     expect(rowTexts().map((row) => row[0])).toEqual(['AAPL', 'MSFT']);
     expect(quoteRequests()).toHaveLength(1);
   });

@@ -1,5 +1,5 @@
 // A stand-in for the chart library in view tests: records the charts made and the calls on
-// them. Used through vi.mock('lightweight-charts', () => import('./chart-mock')).
+// them. Used through vi.mock('lightweight-charts', () => import('../../testing/fake-chart')).
 import { vi } from 'vitest';
 
 export const LineSeries = { type: 'Line' };

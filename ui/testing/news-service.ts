@@ -1,7 +1,7 @@
 // Test helper: a service behind the fake HTTP seam that answers the news, article and
 // watchlist routes from tables a test sets, and can hold answers back.
-import type { ArticleResponse, NewsItem } from '../../api/market-types';
-import { answerWith, type FakeAnswer, type RecordedRequest } from '../../testing/fake-http';
+import type { ArticleResponse, NewsItem } from '../api/market-types';
+import { answerWith, type FakeAnswer, type RecordedRequest } from './fake-http';
 
 type Listed = NewsItem[] | 'fail';
 
