@@ -62,3 +62,35 @@ export async function addHolding(holding: NewHolding): Promise<void> {
 export async function removeHolding(id: string | number): Promise<void> {
   await apiRequest(`/api/portfolio/holdings?id=${percentEncode(String(id))}`, { method: 'DELETE', auth: true });
 }
+
+/** What an edit changes: everything but the symbol. Notes are sent even when empty, to clear them. */
+export type HoldingChanges = Pick<Holding, 'shares' | 'costBasis' | 'purchasedAt'> & { notes: string };
+
+export async function updateHolding(id: string | number, changes: HoldingChanges): Promise<Holding | undefined> {
+  const body = {
+    shares: changes.shares,
+    costBasis: changes.costBasis,
+    purchasedAt: changes.purchasedAt,
+    notes: changes.notes,
+  };
+  const answer = await apiRequest(`/api/portfolio/holdings/${percentEncode(String(id))}`, {
+    method: 'PATCH',
+    body,
+    auth: true,
+  });
+  return isPlainObject(answer) ? (answer as unknown as Holding) : undefined;
+}
+
+/** All the holdings in one request, which the service adds all or none of. */
+export async function addHoldings(holdings: readonly NewHolding[]): Promise<void> {
+  const body = {
+    holdings: holdings.map((holding) => ({
+      symbol: holding.symbol,
+      shares: holding.shares,
+      costBasis: holding.costBasis,
+      purchasedAt: holding.purchasedAt,
+      notes: holding.notes || undefined,
+    })),
+  };
+  await apiRequest('/api/portfolio/holdings/batch', { method: 'POST', body, auth: true });
+}

@@ -2,7 +2,7 @@
 // expected member, yields undefined for a record and [] for a list.
 import { listMember, recordMember } from './answer-members';
 import { percentEncode } from './percent-encode';
-import { apiRequest } from './request';
+import { ApiError, apiRequest } from './request';
 import { isFiniteNumber, isPlainObject } from './value-guards';
 import type {
   ArticleResponse,
@@ -38,8 +38,7 @@ export function fetchQuote(symbol: string): Promise<Quote | undefined> {
 
 /** One request for all symbols, in the given order, repeats kept; none for an empty list. */
 export async function fetchQuotes(symbols: readonly string[]): Promise<Quote[]> {
-  if (symbols.length === 0) return [];
-  return readList<Quote>(`/api/quote/batch?symbols=${symbols.map(percentEncode).join(',')}`, 'quotes');
+  return (await fetchQuotesIfAnswered(symbols)) ?? [];
 }
 
 /** `range` is one of the chart's fixed range words and is sent as it is. */
@@ -98,4 +97,28 @@ export function summaryDateMs(value: NumberOrRaw | string | null | undefined): n
   const n = rawNumber(value);
   if (n === undefined) return undefined;
   return n > 1e12 ? n : n * 1000;
+}
+
+/**
+ * Whether the service knows a symbol: false only when it answers 404 for its quote,
+ * undefined when that cannot be told (no connection, another failure).
+ */
+export async function symbolKnown(symbol: string): Promise<boolean | undefined> {
+  try {
+    await apiRequest(`/api/quote/${percentEncode(symbol)}`);
+    return true;
+  } catch (failure) {
+    return failure instanceof ApiError && failure.status === 404 ? false : undefined;
+  }
+}
+
+/** The quotes of one batch request, or undefined when the request failed (not an empty answer). */
+export async function fetchQuotesIfAnswered(symbols: readonly string[]): Promise<Quote[] | undefined> {
+  if (symbols.length === 0) return [];
+  try {
+    const answer = await apiRequest(`/api/quote/batch?symbols=${symbols.map(percentEncode).join(',')}`);
+    return listMember<Quote>(answer, 'quotes');
+  } catch {
+    return undefined;
+  }
 }

@@ -10,7 +10,7 @@ afterEach(() => {
 
 describe('loadSettings', () => {
   it('yields the shell origin and 30 when nothing is stored, and stores nothing', () => {
-    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 30 });
+    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 30, baseCurrency: 'USD' });
     window.orvane = { serviceOrigin: 'https://api.orvane.test', version: '0.2.0' };
     expect(loadSettings().apiBase).toBe('https://api.orvane.test');
     expect(localStorage.getItem(SETTINGS_KEY)).toBeNull();
@@ -24,24 +24,42 @@ describe('loadSettings', () => {
     ['empty text', ''],
   ])('yields the defaults for stored %s', (_, text) => {
     localStorage.setItem(SETTINGS_KEY, text);
-    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 30 });
+    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 30, baseCurrency: 'USD' });
   });
 
   it('lays stored members over the defaults and keeps extra members', () => {
     localStorage.setItem(SETTINGS_KEY, JSON.stringify({ refreshSeconds: 60, theme: 'x' }));
-    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 60, theme: 'x' });
+    expect(loadSettings()).toEqual({
+      apiBase: 'http://localhost:3000',
+      refreshSeconds: 60,
+      baseCurrency: 'USD',
+      theme: 'x',
+    });
   });
 
   it('keeps the default for a field stored with the wrong type', () => {
     localStorage.setItem(SETTINGS_KEY, JSON.stringify({ apiBase: 7, refreshSeconds: '60' }));
-    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 30 });
+    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 30, baseCurrency: 'USD' });
   });
 
   it('yields the defaults when the storage itself throws', () => {
     vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
       throw new DOMException('denied', 'SecurityError');
     });
-    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 30 });
+    expect(loadSettings()).toEqual({ apiBase: 'http://localhost:3000', refreshSeconds: 30, baseCurrency: 'USD' });
+  });
+});
+
+describe('baseCurrency', () => {
+  it.each([
+    [undefined, 'USD'],
+    ['EUR', 'EUR'],
+    ['CHF', 'CHF'],
+    ['SEK', 'USD'],
+    [42, 'USD'],
+  ])('reads a stored %j as %s', (stored, expected) => {
+    localStorage.setItem(SETTINGS_KEY, JSON.stringify({ refreshSeconds: 60, baseCurrency: stored }));
+    expect(loadSettings().baseCurrency).toBe(expected);
   });
 });
 
@@ -49,7 +67,7 @@ describe('saveSettings', () => {
   it('merges the patch into the stored record, keeps unrelated members, and is read back at once', () => {
     localStorage.setItem(SETTINGS_KEY, JSON.stringify({ refreshSeconds: 45, extra: { a: 1 } }));
     const saved = saveSettings({ apiBase: 'https://other.test/' });
-    expect(saved).toEqual({ apiBase: 'https://other.test/', refreshSeconds: 45, extra: { a: 1 } });
+    expect(saved).toEqual({ apiBase: 'https://other.test/', refreshSeconds: 45, baseCurrency: 'USD', extra: { a: 1 } });
     expect(JSON.parse(localStorage.getItem(SETTINGS_KEY)!)).toEqual(saved);
     expect(loadSettings()).toEqual(saved);
     saveSettings({ refreshSeconds: 90 });
@@ -66,7 +84,7 @@ describe('saveSettings', () => {
   it('ignores patch members that are undefined, so both fields stay stored', () => {
     localStorage.setItem(SETTINGS_KEY, JSON.stringify({ apiBase: 'https://kept.test', refreshSeconds: 45 }));
     const saved = saveSettings({ apiBase: undefined, refreshSeconds: 60 });
-    expect(saved).toEqual({ apiBase: 'https://kept.test', refreshSeconds: 60 });
+    expect(saved).toEqual({ apiBase: 'https://kept.test', refreshSeconds: 60, baseCurrency: 'USD' });
     expect(JSON.parse(localStorage.getItem(SETTINGS_KEY)!)).toEqual(saved);
   });
 
@@ -77,7 +95,7 @@ describe('saveSettings', () => {
     expect((loaded as { polluted?: unknown }).polluted).toBeUndefined();
     saveSettings({ refreshSeconds: 60 });
     expect(localStorage.getItem(SETTINGS_KEY)).toBe(
-      '{"apiBase":"http://localhost:3000","refreshSeconds":60,"__proto__":{"polluted":true}}',
+      '{"apiBase":"http://localhost:3000","refreshSeconds":60,"baseCurrency":"USD","__proto__":{"polluted":true}}',
     );
   });
 });

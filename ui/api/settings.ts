@@ -1,4 +1,4 @@
-// The user's two settings in local storage. Nothing is cached: every reader calls
+// The user's settings in local storage. Nothing is cached: every reader calls
 // loadSettings at the moment of use, so a saved change applies to the next request.
 import { shellInfo } from '../native/shell-info';
 import { readStoredJson, writeStoredJson } from './stored-json';
@@ -11,13 +11,18 @@ export interface Settings {
   apiBase: string;
   /** Interval of the alert engine in seconds. */
   refreshSeconds: number;
+  /** The currency of the portfolio's totals; one of BASE_CURRENCIES. */
+  baseCurrency: string;
   /** Members written by other versions are kept and saved back unchanged. */
   [extra: string]: unknown;
 }
 
-/** The defaults: the shell's service origin and 30 s. Never written until the first save. */
+/** The base currencies offered: those the service quotes exchange rates between. */
+export const BASE_CURRENCIES: readonly string[] = ['USD', 'EUR', 'GBP', 'JPY', 'CHF'];
+
+/** The defaults: the shell's service origin, 30 s and USD. Never written until the first save. */
 export function defaultSettings(): Settings {
-  return { apiBase: shellInfo().serviceOrigin, refreshSeconds: 30 };
+  return { apiBase: shellInfo().serviceOrigin, refreshSeconds: 30, baseCurrency: 'USD' };
 }
 
 /**
@@ -31,6 +36,8 @@ export function loadSettings(): Settings {
   for (const [name, value] of Object.entries(stored)) {
     if (name === 'apiBase' && typeof value !== 'string') continue;
     if (name === 'refreshSeconds' && typeof value !== 'number') continue;
+    // Settings stored before the member existed, or by a version offering other currencies, read as USD.
+    if (name === 'baseCurrency' && !BASE_CURRENCIES.includes(value as string)) continue;
     setOwnMember(merged, name, value);
   }
   return merged;

@@ -123,6 +123,25 @@ export function formatRelativeTime(seconds: MaybeNumber): string {
   return `${Math.round(age / 86400)}d ago`;
 }
 
+const pad2 = (n: number) => String(n).padStart(2, '0');
+
+/** Today on the machine's calendar as YYYY-MM-DD. */
+export function todayLocal(now = new Date()): string {
+  return `${now.getFullYear()}-${pad2(now.getMonth() + 1)}-${pad2(now.getDate())}`;
+}
+
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+/**
+ * The calendar day an ISO date or time stamp names, en-US short: "Mar 4, 2025". The day is
+ * read as written (a purchase day is midnight UTC), so no time zone can move it.
+ */
+export function formatDay(iso: string | null | undefined): string {
+  const m = typeof iso === 'string' ? /^(\d{4})-(\d{2})-(\d{2})/.exec(iso) : null;
+  if (!m || Number(m[2]) < 1 || Number(m[2]) > 12) return DASH;
+  return `${MONTHS[Number(m[2]) - 1]} ${Number(m[3])}, ${m[1]}`;
+}
+
 /** The theme colour of a change: gain above zero, loss below, flat for zero or missing. */
 export function deltaColor(value: MaybeNumber): string {
   if (!isFiniteNumber(value) || value === 0) return 'var(--flat)';

@@ -1,8 +1,9 @@
 import type { JSX } from 'preact';
 import { useRef, useState } from 'preact/hooks';
 import { addHolding } from '../../api/account';
+import { symbolKnown } from '../../api/market';
 import { displayMessage } from '../../api/request';
-import { readHolding, todayUtc, type HoldingTexts } from './holding-input';
+import { readHolding, todayLocal, type HoldingTexts } from './holding-input';
 import './AddHoldingForm.css';
 
 export interface AddHoldingFormProps {
@@ -16,7 +17,7 @@ export function AddHoldingForm({ onAdded }: AddHoldingFormProps) {
     symbol: '',
     shares: '',
     cost: '',
-    date: todayUtc(),
+    date: todayLocal(),
     notes: '',
   }));
   const [submitting, setSubmitting] = useState(false);
@@ -41,6 +42,11 @@ export function AddHoldingForm({ onAdded }: AddHoldingFormProps) {
     inFlight.current = true;
     setSubmitting(true);
     try {
+      // Only a service that says it has no such symbol stops the add; one out of reach does not.
+      if ((await symbolKnown(read.holding.symbol)) === false) {
+        setError(`No quote for ${read.holding.symbol}`);
+        return;
+      }
       await addHolding(read.holding);
       setTexts((previous) => ({ symbol: '', shares: '', cost: '', date: previous.date, notes: '' }));
       onAdded();

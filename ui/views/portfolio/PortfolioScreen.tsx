@@ -1,11 +1,17 @@
 import { useAuth } from '../../api/session';
+import { CsvFileButton } from '../../kit/CsvFileButton';
+import { ExportNotice } from '../../kit/ExportNotice';
 import { PageHeader } from '../../kit/PageHeader';
-import { Panel, PanelHeader } from '../../kit/Panel';
+import { Panel, PanelActionButton, PanelHeader } from '../../kit/Panel';
+import { exportName, useExport } from '../../kit/useExport';
 import { AddHoldingForm } from './AddHoldingForm';
+import { holdingsCsv } from './holdings-csv';
+import { HoldingsImportPanel } from './HoldingsImportPanel';
 import { HoldingsTable } from './HoldingsTable';
 import { PortfolioSignInPrompt } from './PortfolioSignInPrompt';
 import { PortfolioSummary } from './PortfolioSummary';
 import { derivePortfolio } from './portfolio-rows';
+import { useHoldingsImport } from './useHoldingsImport';
 import { usePortfolio } from './usePortfolio';
 import './PortfolioScreen.css';
 
@@ -18,15 +24,27 @@ export interface PortfolioScreenProps {
 export function PortfolioScreen({ onPickSymbol, onSignIn }: PortfolioScreenProps) {
   const { user } = useAuth();
   const portfolio = usePortfolio(user);
+  const exported = useExport();
+  const holdingsImport = useHoldingsImport(portfolio.reload);
   if (!user) return <PortfolioSignInPrompt onSignIn={onSignIn} />;
 
   const { rows, totals } = derivePortfolio(portfolio.holdings, portfolio.prices);
+  const exportCsv = () => exported.save(exportName('orvane-holdings'), holdingsCsv(rows));
   return (
     <div class="portfolio-screen">
       <PageHeader title="Portfolio" subtitle="Cost vs market value" />
       <PortfolioSummary totals={totals} positions={rows.length} />
       <Panel>
-        <PanelHeader label="Holdings" actions={<span class="portfolio-row-count num">{rows.length}</span>} />
+        <PanelHeader
+          label="Holdings"
+          actions={
+            <>
+              <CsvFileButton label="Import CSV" onText={holdingsImport.open} />
+              <PanelActionButton onClick={exportCsv}>Export CSV</PanelActionButton>
+              <span class="portfolio-row-count num">{rows.length}</span>
+            </>
+          }
+        />
         {portfolio.error !== undefined ? (
           <p class="portfolio-message portfolio-error">{portfolio.error}</p>
         ) : portfolio.busy ? (
@@ -34,9 +52,16 @@ export function PortfolioScreen({ onPickSymbol, onSignIn }: PortfolioScreenProps
         ) : rows.length === 0 ? (
           <p class="portfolio-message portfolio-empty">No holdings yet.</p>
         ) : (
-          <HoldingsTable rows={rows} onPickSymbol={onPickSymbol} onRemove={portfolio.remove} />
+          <HoldingsTable
+            rows={rows}
+            onPickSymbol={onPickSymbol}
+            onRemove={portfolio.remove}
+            onEdited={portfolio.reload}
+          />
         )}
       </Panel>
+      <ExportNotice state={exported.state} />
+      <HoldingsImportPanel holdingsImport={holdingsImport} />
       <Panel>
         <PanelHeader label="Add holding" />
         <AddHoldingForm onAdded={portfolio.reload} />

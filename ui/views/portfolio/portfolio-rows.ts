@@ -1,25 +1,35 @@
-// Values the holdings at the last prices: one row per holding, in holdings order, and
-// the totals over them. Every amount is taken as USD.
+// Values the holdings at the last prices: one row per holding, in holdings order, each in
+// its quote's currency, and the totals over the valued rows in the base currency. A holding
+// without a price, or whose currency has no rate, is shown but left out of every total.
 import type { Holding } from '../../api/account-types';
-import type { Quote } from '../../api/market-types';
+import { rateToBase, type QuotedPrice, type RateQuotes } from './quote-prices';
 
 export interface PortfolioRow extends Holding {
-  price: number;
-  marketValue: number;
+  /** The holding's currency: its quote's, or USD when it has no quote. */
+  currency: string;
+  /** Per share in `currency`; undefined when the holding has no price. */
+  price: number | undefined;
+  marketValue: number | undefined;
   costTotal: number;
-  gain: number;
-  gainPct: number;
-  /** Share of the total value in percent; absent unless the total value is above 0. */
+  gain: number | undefined;
+  gainPct: number | undefined;
+  /** Counted in the totals: it has a price and a rate into the base currency. */
+  valued: boolean;
+  /** Share of the total value in percent; absent unless valued and the total value is above 0. */
   weight: number | undefined;
 }
 
 export interface PortfolioTotals {
-  value: number;
-  cost: number;
-  gain: number;
-  gainPct: number;
+  /** undefined when there are holdings but none of them is valued. */
+  value: number | undefined;
+  cost: number | undefined;
+  gain: number | undefined;
+  gainPct: number | undefined;
   up: number;
   down: number;
+  /** Holdings left out of the totals. */
+  unvalued: number;
+  currency: string;
 }
 
 /** Each holding symbol once, in order of first appearance: what one quote batch asks for. */
@@ -27,38 +37,64 @@ export function distinctSymbols(holdings: readonly Holding[]): string[] {
   return [...new Set(holdings.map((holding) => holding.symbol))];
 }
 
-/** Price by quote symbol exactly as the service returned it; a quote without a price is 0. */
-export function pricesFromQuotes(quotes: readonly Quote[]): Map<string, number> {
-  return new Map(quotes.map((quote) => [quote.symbol, quote.regularMarketPrice ?? 0]));
-}
-
 const percentOf = (part: number, whole: number) => (whole > 0 ? (part / whole) * 100 : 0);
+
+export interface Prices {
+  /** By upper-cased symbol: a quote in another case than the holding's still prices it. */
+  quotes: ReadonlyMap<string, QuotedPrice>;
+  rates: RateQuotes;
+  base: string;
+}
 
 export function derivePortfolio(
   holdings: readonly Holding[],
-  prices: ReadonlyMap<string, number>,
+  { quotes, rates, base }: Prices,
 ): { rows: PortfolioRow[]; totals: PortfolioTotals } {
   const valued = holdings.map((holding) => {
-    // Looked up exactly as written: a quote in another case does not price the holding.
-    const price = prices.get(holding.symbol) ?? 0;
-    const marketValue = holding.shares * price;
+    const quote = quotes.get(holding.symbol.toUpperCase());
+    const currency = quote?.currency ?? 'USD';
+    const price = quote?.price;
     const costTotal = holding.shares * holding.costBasis;
+    const rate = price === undefined ? undefined : rateToBase(currency, base, rates);
+    if (price === undefined) {
+      return {
+        ...holding,
+        currency,
+        price,
+        marketValue: undefined,
+        costTotal,
+        gain: undefined,
+        gainPct: undefined,
+        rate,
+      };
+    }
+    const marketValue = holding.shares * price;
     const gain = marketValue - costTotal;
-    return { ...holding, price, marketValue, costTotal, gain, gainPct: percentOf(gain, costTotal) };
+    return { ...holding, currency, price, marketValue, costTotal, gain, gainPct: percentOf(gain, costTotal), rate };
   });
-  const value = valued.reduce((sum, row) => sum + row.marketValue, 0);
-  const cost = valued.reduce((sum, row) => sum + row.costTotal, 0);
-  const gain = value - cost;
-  const rows = valued.map((row) => ({ ...row, weight: value > 0 ? (row.marketValue / value) * 100 : undefined }));
+  const counted = valued.filter((row) => row.rate !== undefined && row.marketValue !== undefined);
+  const value = counted.reduce((sum, row) => sum + row.marketValue! * row.rate!, 0);
+  const cost = counted.reduce((sum, row) => sum + row.costTotal * row.rate!, 0);
+  const none = holdings.length > 0 && counted.length === 0;
+  const rows = valued.map(({ rate, ...row }) => {
+    const inTotals = rate !== undefined && row.marketValue !== undefined;
+    return {
+      ...row,
+      valued: inTotals,
+      weight: inTotals && value > 0 ? ((row.marketValue! * rate) / value) * 100 : undefined,
+    };
+  });
   return {
     rows,
     totals: {
-      value,
-      cost,
-      gain,
-      gainPct: percentOf(gain, cost),
-      up: rows.filter((row) => row.gain > 0).length,
-      down: rows.filter((row) => row.gain < 0).length,
+      value: none ? undefined : value,
+      cost: none ? undefined : cost,
+      gain: none ? undefined : value - cost,
+      gainPct: none ? undefined : percentOf(value - cost, cost),
+      up: counted.filter((row) => row.gain! > 0).length,
+      down: counted.filter((row) => row.gain! < 0).length,
+      unvalued: holdings.length - counted.length,
+      currency: base,
     },
   };
 }

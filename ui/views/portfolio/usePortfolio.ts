@@ -1,17 +1,20 @@
-// The signed-in user's holdings and their prices: loaded on opening, on a change of user
-// and on demand (after a removal or an add). A failed load keeps what was shown.
+// The signed-in user's holdings, their prices and the exchange rates into the base
+// currency: loaded on opening, on a change of user and on demand (after a removal, an add,
+// an edit or an import). A failed load keeps what was shown.
 import { useLayoutEffect, useState } from 'preact/hooks';
 import { fetchHoldings, removeHolding } from '../../api/account';
 import type { Holding, User } from '../../api/account-types';
 import { displayMessage } from '../../api/request';
 import { fetchQuotes } from '../../api/market';
+import { loadSettings } from '../../api/settings';
 import { useLatest } from '../../kit/useLatest';
 import { useLoad } from '../../kit/useLoad';
-import { distinctSymbols, pricesFromQuotes } from './portfolio-rows';
+import { distinctSymbols, type Prices } from './portfolio-rows';
+import { pricesFromQuotes, rateSymbols } from './quote-prices';
 
 export interface PortfolioData {
   holdings: readonly Holding[];
-  prices: ReadonlyMap<string, number>;
+  prices: Prices;
 }
 
 export interface Portfolio extends PortfolioData {
@@ -23,13 +26,18 @@ export interface Portfolio extends PortfolioData {
   remove: (id: Holding['id']) => void;
 }
 
-const NOTHING: PortfolioData = { holdings: [], prices: new Map() };
+const NOTHING: PortfolioData = { holdings: [], prices: { quotes: new Map(), rates: new Map(), base: 'USD' } };
 
 async function loadPortfolio(): Promise<PortfolioData> {
+  const base = loadSettings().baseCurrency;
   const holdings = await fetchHoldings();
   const symbols = distinctSymbols(holdings);
-  const prices = symbols.length > 0 ? pricesFromQuotes(await fetchQuotes(symbols)) : new Map<string, number>();
-  return { holdings, prices };
+  const quotes = pricesFromQuotes(symbols.length > 0 ? await fetchQuotes(symbols) : []);
+  // One more batch for every rate the priced holdings need; none when all are in the base.
+  const currencies = new Set([...quotes.values()].filter((q) => q.price !== undefined).map((q) => q.currency));
+  const pairs = rateSymbols(currencies, base);
+  const rates = pricesFromQuotes(pairs.length > 0 ? await fetchQuotes(pairs) : []);
+  return { holdings, prices: { quotes, rates, base } };
 }
 
 export function usePortfolio(user: User | null): Portfolio {

@@ -90,7 +90,19 @@ describe('SettingsScreen', () => {
       theme: 'dark',
       apiBase: ' https://api.example.com// ',
       refreshSeconds: 5,
+      baseCurrency: 'USD',
     });
+  });
+
+  it('offers the base currencies, reads old settings without one as USD and saves the choice', () => {
+    render(<SettingsScreen />);
+    const select = screen.getByRole('combobox', { name: /Base currency/ }) as HTMLSelectElement;
+    expect([...select.options].map((option) => option.value)).toEqual(['USD', 'EUR', 'GBP', 'JPY', 'CHF']);
+    expect(select.value).toBe('USD');
+    fireEvent.change(select, { target: { value: 'EUR' } });
+    save();
+    expect(JSON.parse(localStorage.getItem(SETTINGS_KEY)!).baseCurrency).toBe('EUR');
+    expect(loadSettings().baseCurrency).toBe('EUR');
   });
 
   it('restarts the engine on the saved interval: at once, then 60 s later', async () => {

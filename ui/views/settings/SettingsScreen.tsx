@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { startAlertEngine } from '../../alerts/engine';
-import { defaultSettings, loadSettings, saveSettings, type Settings } from '../../api/settings';
+import { BASE_CURRENCIES, defaultSettings, loadSettings, saveSettings, type Settings } from '../../api/settings';
 import { editedRefreshSeconds } from './refresh-seconds';
 import { SettingsField } from './SettingsField';
 import { NeutralBox } from '../../kit/NeutralBox';
@@ -9,7 +9,7 @@ import './SettingsScreen.css';
 const SAVED_NOTICE_MS = 1500;
 
 /**
- * Edits the service origin and the alert engine's interval. Edits stay on screen until
+ * Edits the service origin, the alert engine's interval and the portfolio's base currency. Edits stay on screen until
  * "Save"; leaving the view without saving discards them.
  */
 export function SettingsScreen() {
@@ -76,6 +76,22 @@ export function SettingsScreen() {
             value={String(edited.refreshSeconds)}
             onInput={(e) => editInterval(e.currentTarget)}
           />
+        </SettingsField>
+        <SettingsField caption="Base currency" hint="The portfolio's totals are converted into this currency.">
+          <select
+            class="settings-field-input settings-currency"
+            value={edited.baseCurrency}
+            onChange={(e) => {
+              const baseCurrency = e.currentTarget.value;
+              setEdited((current) => ({ ...current, baseCurrency }));
+            }}
+          >
+            {BASE_CURRENCIES.map((code) => (
+              <option key={code} value={code}>
+                {code}
+              </option>
+            ))}
+          </select>
         </SettingsField>
         <div class="settings-actions">
           <button type="button" class="settings-save" onClick={save}>

@@ -7,6 +7,8 @@ import { answerWith, NativeHttpError, requests, type FakeAnswer, type RecordedRe
 import { resetFakes } from '../../testing/reset';
 import { currentSession, renderInSession, storeSignedIn } from '../../testing/session';
 import { refuseStorageWrites } from '../../testing/storage';
+import { setBridgeForTests } from '../../native/bridge';
+import { todayLocal } from '../../kit/format';
 import { WatchlistScreen } from './WatchlistScreen';
 import { answersArrive } from '../../testing/answers';
 
@@ -400,5 +402,40 @@ describe('local removal', () => {
     await answersArrive();
     expect(rowTexts().map((row) => row[0])).toEqual(['AAPL', 'MSFT']);
     expect(quoteRequests()).toHaveLength(1);
+  });
+});
+
+describe('import and export', () => {
+  afterEach(() => setBridgeForTests());
+
+  it('imports the symbols of a file into the local list after the preview, and exports the list', async () => {
+    // The file is read with the page's own timers.
+    vi.useRealTimers();
+    storeLocal(['AAPL']);
+    serve({});
+    show();
+    await answersArrive();
+    const input = screen.getByLabelText('Import CSV file') as HTMLInputElement;
+    Object.defineProperty(input, 'files', { value: [new File(['Ticker\nnvda\naapl\nNVDA\n'], 'w.csv')] });
+    fireEvent.change(input);
+    expect(await screen.findByText('Already in the watchlist')).toBeTruthy();
+    expect(screen.getByText('Duplicate of row 2')).toBeTruthy();
+    expect(JSON.parse(localStorage.getItem(WATCHLIST_KEY)!)).toEqual(['AAPL']);
+    fireEvent.click(screen.getByRole('button', { name: 'Import 1 symbol' }));
+    await answersArrive();
+    expect(JSON.parse(localStorage.getItem(WATCHLIST_KEY)!)).toEqual(['AAPL', 'NVDA']);
+    expect(rowTexts().map((row) => row[0])).toEqual(['AAPL', 'NVDA']);
+
+    const saved: unknown[] = [];
+    setBridgeForTests(async (op, args) => {
+      saved.push([op, args]);
+      return { path: '/root/Downloads/w.csv', shownPath: '~/Downloads/w.csv' };
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Export CSV' }));
+    await answersArrive();
+    expect(saved).toEqual([
+      ['files.save_export', { name: `orvane-watchlist-${todayLocal()}.csv`, text: 'symbol\r\nAAPL\r\nNVDA\r\n' }],
+    ]);
+    expect(screen.getByText('Saved to ~/Downloads/w.csv')).toBeTruthy();
   });
 });

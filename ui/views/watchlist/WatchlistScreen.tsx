@@ -1,10 +1,16 @@
 import { useAuth } from '../../api/session';
 import { fetchQuotes } from '../../api/market';
+import { CsvFileButton } from '../../kit/CsvFileButton';
+import { ExportNotice } from '../../kit/ExportNotice';
 import { PageHeader } from '../../kit/PageHeader';
-import { Panel, PanelHeader } from '../../kit/Panel';
+import { Panel, PanelActionButton, PanelHeader } from '../../kit/Panel';
+import { exportName, useExport } from '../../kit/useExport';
 import { useLoad } from '../../kit/useLoad';
 import { quoteIndex, upDownCounts } from './watchlist-quotes';
+import { useWatchlistImport } from './useWatchlistImport';
 import { useWatchlistSymbols } from './useWatchlistSymbols';
+import { watchlistCsv } from './watchlist-csv';
+import { WatchlistImportPanel } from './WatchlistImportPanel';
 import { WatchlistSubtitle } from './WatchlistSubtitle';
 import { WatchlistTable } from './WatchlistTable';
 import './WatchlistScreen.css';
@@ -18,7 +24,9 @@ const QUOTE_REFRESH_MS = 15_000;
 /** The user's watchlist with a live quote per symbol: server list when signed in, else local. */
 export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
   const { user } = useAuth();
-  const { list, loading, pendingLocal, error, remove } = useWatchlistSymbols(user);
+  const { list, loading, pendingLocal, error, remove, reload } = useWatchlistSymbols(user);
+  const exported = useExport();
+  const watchlistImport = useWatchlistImport(list.symbols, user !== null, reload);
   const hasSymbols = list.symbols.length > 0;
   // One batch for the whole list, restarted for every list that is set; none for an empty one.
   const quoteLoad = useLoad(() => fetchQuotes(list.symbols), [list], {
@@ -35,7 +43,19 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
         subtitle={<WatchlistSubtitle count={list.symbols.length} up={up} down={down} email={user?.email} />}
       />
       <Panel>
-        <PanelHeader label="My watchlist" />
+        <PanelHeader
+          label="My watchlist"
+          actions={
+            <>
+              <CsvFileButton label="Import CSV" onText={watchlistImport.open} />
+              <PanelActionButton
+                onClick={() => exported.save(exportName('orvane-watchlist'), watchlistCsv(list.symbols))}
+              >
+                Export CSV
+              </PanelActionButton>
+            </>
+          }
+        />
         {error !== undefined ? (
           <p class="watchlist-message watchlist-error">{error}</p>
         ) : loading ? (
@@ -49,6 +69,8 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
           <WatchlistTable symbols={list.symbols} quotes={quoteIndex(quotes)} onPick={onPick} onRemove={remove} />
         )}
       </Panel>
+      <ExportNotice state={exported.state} />
+      <WatchlistImportPanel watchlistImport={watchlistImport} />
     </div>
   );
 }

@@ -21,6 +21,8 @@ export interface WatchlistSymbols {
   /** Shown in place of the list; stays until a later load succeeds. */
   error: string | undefined;
   remove: (symbol: string) => void;
+  /** Loads the list again from its source, as after an import. */
+  reload: () => void;
 }
 
 interface LoadedList {
@@ -81,5 +83,6 @@ export function useWatchlistSymbols(user: User | null): WatchlistSymbols {
     pendingLocal: user === null && loaded.data === undefined,
     error,
     remove: (symbol) => void remove(symbol),
+    reload: loaded.reload,
   };
 }
