@@ -1,10 +1,12 @@
 // Takes the README's pictures from the real window at 1280 × 800 against the demo service,
 // driving the interface as a person would: the dashboard, a quote page, an article, the
-// watchlist, a registered user's portfolio, the alerts and the settings. Run inside the
+// watchlist, a registered user's portfolio (also in several currencies, and a file in the
+// import preview), the alerts and the settings. Run inside the
 // hermetic desktop session (make screenshots does):
 //
 //   scripts/desktop-session node scripts/screenshots.mjs [out-folder]
-import { mkdir, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { openShell } from '../tests/e2e/lib/shell.mjs';
 import { startService } from '../tests/e2e/lib/service.mjs';
@@ -115,6 +117,38 @@ try {
   }
   await s.waitFor(`return ![...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('$0.00'));`);
   await shoot(s, 'portfolio');
+
+  // Holdings quoted in pounds and yen beside the dollar ones, totalled in dollars.
+  for (const [symbol, shares, cost] of [['^FTSE', '2', '7950'], ['^N225', '1', '38100']]) {
+    await s.waitFor(`return document.querySelector('.add-holding-submit') && !document.querySelector('.add-holding-submit').disabled;`);
+    const inputs = await s.findAll('.add-holding-input');
+    for (const [index, text] of [[0, symbol], [1, shares], [2, cost]]) {
+      await s.clear(inputs[index]);
+      await s.type(inputs[index], text);
+    }
+    await s.click(await s.find('.add-holding-submit'));
+    await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:first-child')].some((td) => td.innerText.trim() === ${JSON.stringify(symbol)});`);
+  }
+  await s.waitFor(`return [...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('¥'));`);
+  await shoot(s, 'portfolio-currencies');
+
+  // A broker's file in the import preview, before anything is written; then cancelled.
+  const brokerFile = join(await mkdtemp(join(tmpdir(), 'orvane-shots-')), 'positions.csv');
+  await writeFile(brokerFile, [
+    'Ticker;Quantity;Average Cost;Trade Date;Description',
+    'AMD;15;142,80;04.03.2025;Core position',
+    'GOOGL;8;171,25;12.05.2025;',
+    'ZZZQ;5;10;12.05.2025;',
+    'AMD;15;142,80;04.03.2025;Core position',
+    'TSLA;4;abc;12.05.2025;',
+    'META;3;480;01.01.2099;',
+    '',
+  ].join('\r\n'));
+  await s.type(await s.find('input[type="file"]'), brokerFile);
+  await s.waitFor(textShown('No quote for ZZZQ'));
+  await s.execute(`document.querySelector('.import-preview').scrollIntoView({ block: 'center' });`);
+  await shoot(s, 'import-preview');
+  await s.click(await s.findByText('Cancel', 'button'));
 
 
   // Alerts: one that holds at once, one that is armed.

@@ -28,3 +28,14 @@ export const dollars = (value) =>
     minimumFractionDigits: 2,
     maximumFractionDigits: Math.abs(value) >= 100 ? 2 : 4,
   }).format(value);
+
+/** Sends method path with a JSON body to the service; the status and the parsed answer. */
+export async function serviceSend(method, path, body, token) {
+  const response = await fetch(serviceBase + path, {
+    method,
+    headers: { 'content-type': 'application/json', ...(token ? { authorization: `Bearer ${token}` } : {}) },
+    body: JSON.stringify(body),
+    signal: AbortSignal.timeout(10000),
+  });
+  return { status: response.status, body: await response.json().catch(() => null) };
+}

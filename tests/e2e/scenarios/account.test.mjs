@@ -116,15 +116,15 @@ test('register, keep lists on the server, sign out and in, and stay signed in ac
   const before = await serviceQuotes(['AAPL', 'MSFT']);
   const shown = await eventually(
     async () => (await app.panel('Holdings')).rows,
-    (rows) => rows.length === 2 && rows.every((r) => r[3] !== '$0.00'),
+    (rows) => rows.length === 2 && rows.every((r) => r[4] !== '—'),
   );
   const pageText = await app.pageText();
   const after = await serviceQuotes(['AAPL', 'MSFT']);
   const byPrices = [before, after].map((quotes) =>
     expectedHoldings(holdings, Object.fromEntries(Object.entries(quotes).map(([s, q]) => [s, q.regularMarketPrice]))),
   );
-  // Sym, Shares, Cost, Price, Market val, P/L, %, Wt, ✕
-  const table = shown.map((r) => [r[0], r[3], r[4], r[5], r[7]]);
+  // Sym, Shares, Date, Cost, Price, Market val, P/L, %, Wt, actions
+  const table = shown.map((r) => [r[0], r[4], r[5], r[6], r[8]]);
   assert.ok(byPrices.some((e) => JSON.stringify(e.rows) === JSON.stringify(table)),
     `holdings ${JSON.stringify(table)} agree with the service's prices: ${JSON.stringify(byPrices.map((e) => e.rows))}`);
   assert.ok(byPrices.some((e) => pageText.includes(e.total)), 'the market value card shows the total');
