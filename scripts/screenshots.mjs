@@ -36,6 +36,18 @@ async function fill(s, css, text) {
   await s.type(element, text);
 }
 
+/** Adds a holding through the form and waits for its row. */
+async function addHolding(s, symbol, shares, cost) {
+  await s.waitFor(`return document.querySelector('.add-holding-submit') && !document.querySelector('.add-holding-submit').disabled;`);
+  const inputs = await s.findAll('.add-holding-input');
+  for (const [index, text] of [[0, symbol], [1, shares], [2, cost]]) {
+    await s.clear(inputs[index]);
+    await s.type(inputs[index], text);
+  }
+  await s.click(await s.find('.add-holding-submit'));
+  await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:first-child')].some((td) => td.innerText.trim() === ${JSON.stringify(symbol)});`);
+}
+
 await mkdir(out, { recursive: true });
 const service = await startService();
 const s = await openShell();
@@ -105,30 +117,12 @@ try {
     ['NVDA', '40', '118.90'],
     ['XOM', '30', '112.05'],
   ];
-  for (const [symbol, shares, cost] of holdings) {
-    await s.waitFor(`return document.querySelector('.add-holding-submit') && !document.querySelector('.add-holding-submit').disabled;`);
-    const inputs = await s.findAll('.add-holding-input');
-    for (const [index, text] of [[0, symbol], [1, shares], [2, cost]]) {
-      await s.clear(inputs[index]);
-      await s.type(inputs[index], text);
-    }
-    await s.click(await s.find('.add-holding-submit'));
-    await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:first-child')].some((td) => td.innerText.trim() === ${JSON.stringify(symbol)});`);
-  }
+  for (const holding of holdings) await addHolding(s, ...holding);
   await s.waitFor(`return ![...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('$0.00'));`);
   await shoot(s, 'portfolio');
 
   // Holdings quoted in pounds and yen beside the dollar ones, totalled in dollars.
-  for (const [symbol, shares, cost] of [['^FTSE', '2', '7950'], ['^N225', '1', '38100']]) {
-    await s.waitFor(`return document.querySelector('.add-holding-submit') && !document.querySelector('.add-holding-submit').disabled;`);
-    const inputs = await s.findAll('.add-holding-input');
-    for (const [index, text] of [[0, symbol], [1, shares], [2, cost]]) {
-      await s.clear(inputs[index]);
-      await s.type(inputs[index], text);
-    }
-    await s.click(await s.find('.add-holding-submit'));
-    await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:first-child')].some((td) => td.innerText.trim() === ${JSON.stringify(symbol)});`);
-  }
+  for (const holding of [['^FTSE', '2', '7950'], ['^N225', '1', '38100']]) await addHolding(s, ...holding);
   await s.waitFor(`return [...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('¥'));`);
   await shoot(s, 'portfolio-currencies');
 

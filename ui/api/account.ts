@@ -47,16 +47,19 @@ export async function fetchHoldings(): Promise<Holding[]> {
   return listMember<Holding>(await apiRequest('/api/portfolio/holdings', { auth: true }), 'holdings');
 }
 
-/** Sends symbol, shares, costBasis, purchasedAt, notes in this order; empty notes are left out. */
-export async function addHolding(holding: NewHolding): Promise<void> {
-  const body = {
+/** symbol, shares, costBasis, purchasedAt, notes in this order; empty notes are left out. */
+function holdingBody(holding: NewHolding) {
+  return {
     symbol: holding.symbol,
     shares: holding.shares,
     costBasis: holding.costBasis,
     purchasedAt: holding.purchasedAt,
     notes: holding.notes || undefined,
   };
-  await apiRequest('/api/portfolio/holdings', { method: 'POST', body, auth: true });
+}
+
+export async function addHolding(holding: NewHolding): Promise<void> {
+  await apiRequest('/api/portfolio/holdings', { method: 'POST', body: holdingBody(holding), auth: true });
 }
 
 export async function removeHolding(id: string | number): Promise<void> {
@@ -83,14 +86,6 @@ export async function updateHolding(id: string | number, changes: HoldingChanges
 
 /** All the holdings in one request, which the service adds all or none of. */
 export async function addHoldings(holdings: readonly NewHolding[]): Promise<void> {
-  const body = {
-    holdings: holdings.map((holding) => ({
-      symbol: holding.symbol,
-      shares: holding.shares,
-      costBasis: holding.costBasis,
-      purchasedAt: holding.purchasedAt,
-      notes: holding.notes || undefined,
-    })),
-  };
+  const body = { holdings: holdings.map(holdingBody) };
   await apiRequest('/api/portfolio/holdings/batch', { method: 'POST', body, auth: true });
 }

@@ -7,8 +7,10 @@ import {
   fetchMovers,
   fetchNews,
   fetchQuote,
+  fetchQuoteBatches,
   fetchQuotes,
   fetchServiceStatus,
+  symbolKnown,
   fetchSummary,
   rawNumber,
   searchSymbols,
@@ -109,6 +111,41 @@ describe('answers', () => {
     expect(await fetchArticle('u')).toBeUndefined();
     answerWith({ status: 404, statusText: 'Not Found', body: { error: 'unknown article' } });
     expect(await fetchArticle('u')).toBeUndefined();
+  });
+});
+
+describe('quotes for the portfolio', () => {
+  it('splits long lists into batches the service takes, each answered or not on its own', async () => {
+    const symbols = Array.from({ length: 450 }, (_, i) => `S${i}`);
+    answerWith((request) =>
+      request.url.includes('S200,')
+        ? { status: 500 }
+        : {
+            status: 200,
+            body: { quotes: [{ symbol: new URL(request.url).searchParams.get('symbols')!.split(',')[0] }] },
+          },
+    );
+    const batches = await fetchQuoteBatches(symbols);
+    expect(batches.map((b) => [b.symbols.length, b.quotes?.map((q) => q.symbol)])).toEqual([
+      [200, ['S0']],
+      [200, undefined],
+      [50, ['S400']],
+    ]);
+    expect(requests).toHaveLength(3);
+  });
+
+  it.each([
+    [{ status: 200, body: { quote: { symbol: 'A' } } }, true],
+    [{ status: 404, statusText: 'Not Found', body: { error: 'Unknown symbol: A' } }, false],
+    [{ status: 503 }, undefined],
+  ])('tells from the answer %j whether the service knows a symbol: %s', async (answer, known) => {
+    answerWith(answer);
+    expect(await symbolKnown('A')).toBe(known);
+  });
+
+  it('cannot tell when the service is out of reach', async () => {
+    failWith('connection refused');
+    expect(await symbolKnown('A')).toBeUndefined();
   });
 });
 

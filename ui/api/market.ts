@@ -122,3 +122,18 @@ export async function fetchQuotesIfAnswered(symbols: readonly string[]): Promise
     return undefined;
   }
 }
+
+/** The most symbols the service quotes in one batch request (it refuses longer lists). */
+export const QUOTE_BATCH_LIMIT = 200;
+
+/**
+ * Quotes for any number of symbols, in batches the service accepts, sent together. Each
+ * batch's symbols come back with its answer, or with undefined when that batch failed.
+ */
+export function fetchQuoteBatches(
+  symbols: readonly string[],
+): Promise<Array<{ symbols: readonly string[]; quotes: Quote[] | undefined }>> {
+  const batches: string[][] = [];
+  for (let i = 0; i < symbols.length; i += QUOTE_BATCH_LIMIT) batches.push(symbols.slice(i, i + QUOTE_BATCH_LIMIT));
+  return Promise.all(batches.map(async (batch) => ({ symbols: batch, quotes: await fetchQuotesIfAnswered(batch) })));
+}

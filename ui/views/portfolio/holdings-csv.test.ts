@@ -93,13 +93,17 @@ describe('planHoldingsImport', () => {
     ]);
   });
 
-  it('refuses the symbols a quote answer lacks, and none when the service did not answer', () => {
-    const read = plan('symbol,shares,cost\nAAPL,1,1\nZZZZ,1,1\n');
-    expect(refuseUnquoted(read, new Set(['AAPL'])).rows.map((row) => row.problem)).toEqual([
+  it('refuses the symbols the service has no quote for, and none it was not asked about', () => {
+    const read = plan('symbol,shares,cost\nAAPL,1,1\nZZZZ,1,1\nYYYY,1,1\n');
+    const known = new Map([
+      ['AAPL', true],
+      ['ZZZZ', false],
+    ]);
+    expect(refuseUnquoted(read, known).rows.map((row) => row.problem)).toEqual([
       undefined,
       'No quote for ZZZZ',
+      undefined,
     ]);
-    expect(refuseUnquoted(read, undefined)).toBe(read);
   });
 
   it('reads 1,000 rows in well under a second', () => {

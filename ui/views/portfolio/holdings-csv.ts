@@ -92,13 +92,12 @@ export function planHoldingsImport(text: string, now = new Date()): ImportPlan {
   return { rows };
 }
 
-/** Marks the rows whose symbol the service has no quote for, when it answered at all. */
-export function refuseUnquoted(plan: ImportPlan, quoted: ReadonlySet<string> | undefined): ImportPlan {
-  if (!quoted) return plan;
+/** Marks the rows whose symbol the service said it has no quote for; unasked ones stay. */
+export function refuseUnquoted(plan: ImportPlan, known: ReadonlyMap<string, boolean>): ImportPlan {
   return {
     ...plan,
     rows: plan.rows.map((row) =>
-      row.holding && !quoted.has(row.symbol)
+      row.holding && known.get(row.symbol) === false
         ? { line: row.line, symbol: row.symbol, problem: `No quote for ${row.symbol}` }
         : row,
     ),

@@ -2,7 +2,7 @@
 // to confirm, and only then sent, all in one request.
 import { useState } from 'preact/hooks';
 import { addHoldings } from '../../api/account';
-import { fetchQuotesIfAnswered } from '../../api/market';
+import { fetchQuoteBatches } from '../../api/market';
 import { displayMessage } from '../../api/request';
 import { useLatest } from '../../kit/useLatest';
 import { fileRowMessage, planHoldingsImport, refuseUnquoted, type ImportPlan } from './holdings-csv';
@@ -29,11 +29,15 @@ export function useHoldingsImport(onImported: () => void): HoldingsImport {
     setPlan(read);
     const symbols = [...new Set(read.rows.filter((row) => row.holding).map((row) => row.symbol))];
     if (symbols.length === 0) return;
-    // One batch for every symbol; when the service cannot answer, the rows stay accepted.
-    const quotes = await fetchQuotesIfAnswered(symbols);
+    // Batches of symbols; the rows of a batch the service could not answer stay accepted.
+    const known = new Map<string, boolean>();
+    for (const batch of await fetchQuoteBatches(symbols)) {
+      if (!batch.quotes) continue;
+      const quoted = new Set(batch.quotes.map((quote) => String(quote.symbol).toUpperCase()));
+      for (const symbol of batch.symbols) known.set(symbol, quoted.has(symbol));
+    }
     if (!current()) return;
-    const quoted = quotes && new Set(quotes.map((quote) => String(quote.symbol).toUpperCase()));
-    setPlan(refuseUnquoted(read, quoted));
+    setPlan(refuseUnquoted(read, known));
   };
 
   const confirm = async () => {

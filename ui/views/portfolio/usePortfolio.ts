@@ -5,7 +5,7 @@ import { useLayoutEffect, useState } from 'preact/hooks';
 import { fetchHoldings, removeHolding } from '../../api/account';
 import type { Holding, User } from '../../api/account-types';
 import { displayMessage } from '../../api/request';
-import { fetchQuotes } from '../../api/market';
+import { fetchQuoteBatches, fetchQuotes } from '../../api/market';
 import { loadSettings } from '../../api/settings';
 import { useLatest } from '../../kit/useLatest';
 import { useLoad } from '../../kit/useLoad';
@@ -32,7 +32,9 @@ async function loadPortfolio(): Promise<PortfolioData> {
   const base = loadSettings().baseCurrency;
   const holdings = await fetchHoldings();
   const symbols = distinctSymbols(holdings);
-  const quotes = pricesFromQuotes(symbols.length > 0 ? await fetchQuotes(symbols) : []);
+  // Long lists go in several batches, as the service takes only so many symbols at once.
+  const batches = await fetchQuoteBatches(symbols);
+  const quotes = pricesFromQuotes(batches.flatMap((batch) => batch.quotes ?? []));
   // One more batch for every rate the priced holdings need; none when all are in the base.
   const currencies = new Set([...quotes.values()].filter((q) => q.price !== undefined).map((q) => q.currency));
   const pairs = rateSymbols(currencies, base);
