@@ -3,7 +3,8 @@ import { useRef, useState } from 'preact/hooks';
 import { addHolding } from '../../api/account';
 import { symbolKnown } from '../../api/market';
 import { displayMessage } from '../../api/request';
-import { readHolding, todayLocal, type HoldingTexts } from './holding-input';
+import { todayLocal } from '../../kit/format';
+import { readHolding, type HoldingTexts } from './holding-input';
 import './AddHoldingForm.css';
 
 export interface AddHoldingFormProps {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { parseAmount, parseDay, purchaseTimestamp, readHolding, todayLocal, type HoldingTexts } from './holding-input';
+import { todayLocal } from '../../kit/format';
+import { parseAmount, parseDay, purchaseTimestamp, readHolding, type HoldingTexts } from './holding-input';
 
 describe('parseAmount', () => {
   it.each([

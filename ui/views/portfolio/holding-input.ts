@@ -3,8 +3,6 @@
 import type { NewHolding } from '../../api/account-types';
 import { todayLocal } from '../../kit/format';
 
-export { todayLocal };
-
 const PLAIN = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
 const GROUPED_POINT = /^[+-]?\d{1,3}(,\d{3})+(\.\d+)?$/;
 const GROUPED_COMMA = /^[+-]?\d{1,3}([. ]\d{3})+(,\d+)?$/;
@@ -83,7 +81,7 @@ export function readPosition(
   const day = parseDay(texts.date);
   if (day === undefined) return { error: 'Purchase date must be a valid date' };
   if (day > todayLocal(options.now)) return { error: FUTURE_DATE };
-  return { shares, costBasis, purchasedAt: `${day}T00:00:00.000Z`, notes: texts.notes.trim() };
+  return { shares, costBasis, purchasedAt: purchaseTimestamp(day)!, notes: texts.notes.trim() };
 }
 
 /** The holding to send, or the first message that applies. */

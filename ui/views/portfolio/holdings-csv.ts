@@ -3,7 +3,8 @@
 import type { Holding, NewHolding } from '../../api/account-types';
 import { parseCsv, detectSeparator, writeCsv } from '../../kit/csv';
 import { findColumns, UNKNOWN_LAYOUT } from '../../kit/csv-layout';
-import { readPosition, todayLocal } from './holding-input';
+import { todayLocal } from '../../kit/format';
+import { readPosition } from './holding-input';
 
 export const HOLDING_COLUMNS = ['symbol', 'shares', 'cost_basis', 'currency', 'purchased_at', 'notes'];
 
