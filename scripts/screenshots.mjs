@@ -121,8 +121,11 @@ try {
   await s.waitFor(`return ![...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('$0.00'));`);
   await shoot(s, 'portfolio');
 
-  // Holdings quoted in pounds and yen beside the dollar ones, totalled in dollars.
-  for (const holding of [['^FTSE', '2', '7950'], ['^N225', '1', '38100']]) await addHolding(s, ...holding);
+  // Holdings quoted in pounds and yen beside the dollar ones, totalled in dollars; the
+  // demo quotes no Hong Kong dollar rate, so that one is left out of the totals.
+  for (const holding of [['^FTSE', '2', '7950'], ['^N225', '1', '38100'], ['^HSI', '1', '16500']]) {
+    await addHolding(s, ...holding);
+  }
   await s.waitFor(`return [...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('¥'));`);
   await shoot(s, 'portfolio-currencies');
 
