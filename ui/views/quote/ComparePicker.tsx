@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { searchSymbols } from '../../api/market';
 import type { SearchResult } from '../../api/market-types';
+import { useLatest } from '../../kit/useLatest';
 import './ComparePicker.css';
 
 export const COMPARE_PRESETS = [
@@ -26,28 +27,27 @@ export function ComparePicker({ shown, onPick, onClose }: ComparePickerProps) {
   const [hits, setHits] = useState<SearchResult[]>([]);
   const timer = useRef<ReturnType<typeof setTimeout>>();
   // An answer for an older text is dropped.
-  const generation = useRef(0);
+  const latest = useLatest();
   const field = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
     field.current?.focus();
     return () => {
       clearTimeout(timer.current);
-      generation.current++;
     };
   }, []);
 
   const changeText = (next: string) => {
     setText(next);
     clearTimeout(timer.current);
-    const current = ++generation.current;
+    const current = latest.next();
     if (next.trim() === '') {
       setHits([]);
       return;
     }
     timer.current = setTimeout(async () => {
       const found = await searchSymbols(next);
-      if (current === generation.current) setHits(found.slice(0, MAX_HITS));
+      if (current()) setHits(found.slice(0, MAX_HITS));
     }, SEARCH_DELAY_MS);
   };
 

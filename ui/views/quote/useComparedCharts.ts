@@ -2,6 +2,7 @@
 // range, kept for the life of the page, so adding a third symbol does not ask again for
 // the first two. An answer for a symbol or range no longer shown is simply not used.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useLatest } from '../../kit/useLatest';
 import { fetchChart } from '../../api/market';
 import type { ChartPoint } from '../../api/market-types';
 import type { ComparedLine } from './chart-layers';
@@ -16,14 +17,7 @@ export function useComparedCharts(
 ): readonly ComparedLine[] {
   const [loaded, setLoaded] = useState<ReadonlyMap<string, readonly ChartPoint[]>>(new Map());
   const asked = useRef(new Set<string>());
-  const mounted = useRef(true);
-
-  useEffect(
-    () => () => {
-      mounted.current = false;
-    },
-    [],
-  );
+  const latest = useLatest();
 
   useEffect(() => {
     if (!enabled) return;
@@ -34,10 +28,10 @@ export function useComparedCharts(
       void fetchChart(symbol, range).then((points) => {
         // A failed load may be asked again when the symbol is next shown.
         if (points.length === 0) asked.current.delete(key);
-        if (mounted.current) setLoaded((before) => new Map(before).set(key, points));
+        if (latest.shown()) setLoaded((before) => new Map(before).set(key, points));
       });
     }
-  }, [symbols, range, enabled]);
+  }, [symbols, range, enabled, latest]);
 
   return useMemo(() => {
     if (!enabled) return NO_LINES;
