@@ -1,40 +1,34 @@
 #include "bridge_codec.h"
 
 #include "base64.h"
+#include "json_shape.h"
 
 namespace orvane {
 namespace {
 
-// True when arrays and objects in the JSON text nest deeper than limit. A linear scan
-// that skips strings: cheap next to parsing, and it never recurses.
-bool nests_deeper_than(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
+// " ('name')" for a short printable name, else nothing: the name is the page's text.
+std::string quoted_if_short(std::string_view name) {
+    if (name.size() > kMaxOperationNameBytes)
+        return {};
+    for (const char c : name)
+        if (c < 0x20 || c > 0x7e)
+            return {};
+    return " ('" + std::string(name) + "')";
 }
 
 Result<nlohmann::json> parse_object(std::string_view text, std::string_view what,
                                     std::size_t max_nesting,
                                     const nlohmann::json::parser_callback_t& filter = nullptr) {
-    if (nests_deeper_than(text, max_nesting)) {
+    const JsonShape shape = scan_json_shape(text, max_nesting);
+    if (shape.too_deep) {
         return make_error(std::string(what) + " is nested more than " +
                           std::to_string(max_nesting) + " levels deep");
+    }
+    // The parser keeps the last of repeated members while the admission watches the first:
+    // the operation judged and the one run could differ. Refused before anything is built.
+    if (shape.repeated_member) {
+        return make_error(std::string(what) + " names a member more than once" +
+                          quoted_if_short(*shape.repeated_member));
     }
     nlohmann::json parsed = nlohmann::json::parse(text, filter, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {

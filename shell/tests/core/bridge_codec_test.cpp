@@ -165,8 +165,8 @@ struct Judged {
 };
 
 BridgeAdmission recording(Judged& judged, bool refuse) {
-    return [&judged, refuse](std::string_view url, bool top, std::string_view op)
-               -> std::optional<Error> {
+    return [&judged, refuse](std::string_view url, bool top,
+                             std::string_view op) -> std::optional<Error> {
         judged = {std::string(url), top, std::string(op), judged.times + 1};
         if (refuse)
             return make_error(std::string(op) + " not allowed");
@@ -209,6 +209,57 @@ TEST(BridgeCodec, JudgesEveryCallOnceWhateverTheOrderOfItsMembers) {
         ASSERT_FALSE(refusal.ok());
         EXPECT_EQ(refusal.error().message, "a.b not allowed");
         EXPECT_EQ(refused.times, 1);
+    }
+}
+
+// The parser keeps the last of repeated members while the caller is judged on the first
+// "op": {"op":"app.name","args":{},"op":"shell.execute"} was admitted as app.name and
+// decoded as shell.execute. A message that names a member twice is refused before the
+// caller is judged.
+TEST(BridgeCodec, RefusesAMessageThatRepeatsAMember) {
+    const std::string call = R"({"id":1,"op":"a.b","args":{}})";
+    const struct {
+        std::string message;
+        const char* named;
+    } cases[] = {
+        {envelope(R"({"op":"app.name","args":{},"op":"shell.execute"})"), "('op')"},
+        {envelope(R"({"op":"fs.read","args":{},"op":"app.name"})"), "('op')"},
+        {envelope(R"({"op":"a.b","o\u0070":"c.d"})"), "('op')"},
+        {envelope(R"({"args":{},"op":"a.b","args":{"x":1}})"), "('args')"},
+        {envelope(R"({"id":1,"op":"a.b","id" : 2})"), "('id')"},
+        {R"({"frameUrl":"orvane://app/","isTopFrame":true,"call":)" + nlohmann::json(call).dump() +
+             R"(,"frameUrl":"https://a.test/"})",
+         "('frameUrl')"},
+        {R"({"frameUrl":"orvane://app/","isTopFrame":false,"isTopFrame":true,"call":"{}"})",
+         "('isTopFrame')"},
+        {envelope(R"({"op":"a.b","\u00e9":1,"\u00e9":2})"), "more than once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Judged judged;
+        auto refused = decode_bridge_message(c.message, recording(judged, false));
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.error().message.find("names a member more than once"), std::string::npos)
+            << refused.error().message;
+        EXPECT_NE(refused.error().message.find(c.named), std::string::npos)
+            << refused.error().message;
+        EXPECT_EQ(judged.times, 0);
+        EXPECT_FALSE(decode_bridge_message(c.message).ok());
+    }
+}
+
+TEST(BridgeCodec, NamesThatRecurOutsideTheCallsOwnMembersAreNoRepeat) {
+    const char* calls[] = {
+        R"({"op":"a.b","args":{"op":"c.d","x":{"op":1}}})",
+        R"({"id":"op","op":"a.b","args":{"id":"op"}})",
+        R"({"op":"a.b","args":{"list":[{"k":1},{"k":2}]}})",
+        R"({"op":"a.b","args":{"s":"\"op\":1,\"op\":2"}})",
+    };
+    for (const char* text : calls) {
+        SCOPED_TRACE(text);
+        auto call = decode_bridge_message(envelope(text));
+        ASSERT_TRUE(call.ok()) << call.error().message;
+        EXPECT_EQ(call.value().op, "a.b");
     }
 }
 
