@@ -5,20 +5,11 @@
 #include "service.h"
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvane {
-
-struct PermissionSet {
-    std::string_view name;
-    std::span<const std::string_view> operations;
-};
-
-// The permission sets granted to the window `main`, each with its operations by name.
-std::span<const PermissionSet> granted_permission_sets();
 
 class Grant {
   public:
@@ -29,6 +20,7 @@ class Grant {
     // Empty when the call may run; otherwise the refusal, naming the operation.
     std::optional<Error> check(const CallContext& context, std::string_view op) const;
 
+    // Whether a granted permission set names op (bridge_operations.h).
     bool allows_operation(std::string_view op) const;
     bool is_local_content(const CallContext& context) const;
 

@@ -1,5 +1,6 @@
 #include "notification_service.h"
 
+#include "bridge_operations.h"
 #include "service_args.h"
 
 namespace orvane {
@@ -8,16 +9,15 @@ NotificationService::NotificationService(Notifier notifier, Dispatcher& dispatch
     : m_notifier(std::move(notifier)), m_dispatcher(dispatcher) {}
 
 std::vector<std::string> NotificationService::operations() const {
-    return {"notification.is_permission_granted", "notification.request_permission",
-            "notification.notify"};
+    return offered_operations(kNotificationsSet);
 }
 
 void NotificationService::call(std::string_view op, const nlohmann::json& args, Reply reply) {
-    if (op == "notification.is_permission_granted") {
+    if (op == ops::kNotificationIsPermissionGranted) {
         reply(nlohmann::json(true));
-    } else if (op == "notification.request_permission") {
+    } else if (op == ops::kNotificationRequestPermission) {
         reply(nlohmann::json("granted"));
-    } else if (op == "notification.notify") {
+    } else if (op == ops::kNotificationNotify) {
         notify(op, args, std::move(reply));
     } else {
         reply(make_error(std::string(op) + " is not an operation of the notification service"));

@@ -17,11 +17,16 @@ class ServiceRegistry {
     ServiceRegistry(const ServiceRegistry&) = delete;
     ServiceRegistry& operator=(const ServiceRegistry&) = delete;
 
-    // Takes ownership. Throws std::logic_error when an operation is already registered.
+    // Takes ownership. Throws std::logic_error when an operation is already registered or
+    // is not one the operation table offers (bridge_operations.h): no service answers a
+    // name the grant does not know.
     void add(std::unique_ptr<Service> service);
 
     // The service answering op, or nullptr.
     Service* find(std::string_view op) const;
+
+    // Offered operations (bridge_operations.h) that no registered service answers yet.
+    std::vector<std::string_view> unanswered_offered() const;
 
     // Operation names in registration order (services in the order they were added).
     const std::vector<std::string>& operations() const { return m_operations; }

@@ -1,5 +1,6 @@
 #include "url_opener_service.h"
 
+#include "bridge_operations.h"
 #include "opener_allow_list.h"
 #include "service_args.h"
 
@@ -9,7 +10,7 @@ UrlOpenerService::UrlOpenerService(UrlLauncher launcher, Dispatcher& dispatcher)
     : m_launcher(std::move(launcher)), m_dispatcher(dispatcher) {}
 
 std::vector<std::string> UrlOpenerService::operations() const {
-    return {"opener.open_url"};
+    return offered_operations(kUrlOpenerSet);
 }
 
 void UrlOpenerService::call(std::string_view op, const nlohmann::json& args, Reply reply) {

@@ -1,5 +1,6 @@
 #include "secret_service.h"
 
+#include "core/bridge_operations.h"
 #include "core/service_args.h"
 #include "secret_keyring.h"
 
@@ -8,9 +9,7 @@ namespace {
 
 class SecretService final : public Service {
   public:
-    std::vector<std::string> operations() const override {
-        return {"secrets.get", "secrets.set", "secrets.delete"};
-    }
+    std::vector<std::string> operations() const override { return offered_operations(kSecretsSet); }
 
     void call(std::string_view op, const nlohmann::json& args, Reply reply) override {
         auto name = required_string(args, "name", op);
@@ -19,13 +18,13 @@ class SecretService final : public Service {
         if (name.value().empty())
             return reply(make_error(std::string(op) + ": 'name' must not be empty"));
 
-        if (op == "secrets.get") {
+        if (op == ops::kSecretsGet) {
             m_keyring.lookup(name.value(), [reply](Result<std::optional<std::string>> r) {
                 if (!r)
                     return reply(r.error());
                 reply(r.value() ? nlohmann::json(*r.value()) : nlohmann::json(nullptr));
             });
-        } else if (op == "secrets.set") {
+        } else if (op == ops::kSecretsSet) {
             auto value = required_string(args, "value", op);
             if (!value)
                 return reply(value.error());
@@ -33,7 +32,7 @@ class SecretService final : public Service {
                 reply(r ? Result<nlohmann::json>(nlohmann::json(nullptr))
                         : Result<nlohmann::json>(r.error()));
             });
-        } else if (op == "secrets.delete") {
+        } else if (op == ops::kSecretsDelete) {
             m_keyring.clear(name.value(), [reply](Result<bool> r) {
                 reply(r ? Result<nlohmann::json>(nlohmann::json(nullptr))
                         : Result<nlohmann::json>(r.error()));

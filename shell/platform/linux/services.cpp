@@ -1,5 +1,6 @@
 #include "services.h"
 
+#include "core/bridge_operations.h"
 #include "core/identity.h"
 #include "core/notification_service.h"
 #include "core/url_opener_service.h"
@@ -26,8 +27,8 @@ template <typename Make> void register_one(ServiceRegistry& registry, const char
 } // namespace
 
 std::vector<DeferredService*> register_services(ServiceRegistry& registry,
-                                               const ShellConfig& config, Dispatcher& dispatcher,
-                                               DeferredService::Fail fail) {
+                                                const ShellConfig& config, Dispatcher& dispatcher,
+                                                DeferredService::Fail fail) {
     std::vector<DeferredService*> deferred;
     register_one(registry, "URL opener", [&] {
         return std::make_unique<UrlOpenerService>(launch_with_default_handler, dispatcher);
@@ -36,14 +37,12 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
     // Set up on its own thread once the window is shown: loading libcurl's libraries,
     // its TLS start-up, the worker thread and the cookie file are not needed to show it.
     auto http = std::make_unique<DeferredService>(
-        "HTTP client",
-        std::vector<std::string>{"http.fetch", "http.fetch_send", "http.fetch_read_body",
-                                 "http.fetch_cancel", "http.fetch_cancel_body"},
+        "HTTP client", offered_operations(kHttpClientSet),
         [&config, &dispatcher] {
             return load_http_service(
                 net::HttpServiceConfig{HttpAllowList::for_service_origin(config.service_origin),
-                                       config.data_dir / ".cookies",
-                                       std::string(kPrivateOrigin), ""},
+                                       config.data_dir / ".cookies", std::string(kPrivateOrigin),
+                                       ""},
                 dispatcher);
         },
         std::move(fail));
@@ -57,6 +56,11 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
 
     // The credential store, beside the three services: the session token lives there.
     register_one(registry, "credential store", [] { return make_secret_service(); });
+
+    // The grant admits what the table offers: an offered name without its service would
+    // be told it is not available, as if it were never offered.
+    if (const auto missing = registry.unanswered_offered(); !missing.empty())
+        throw std::runtime_error("no service answers " + std::string(missing.front()));
     return deferred;
 }
 

@@ -1,8 +1,10 @@
+#include "bridge_operations.h"
 #include "bridge_router.h"
 #include "grant.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -51,32 +53,56 @@ TEST(Grant, AllowsTheOperationsOfTheGrantedSetsOnly) {
     for (const char* op :
          {"http.fetch", "http.fetch_send", "http.fetch_read_body", "http.fetch_cancel",
           "http.fetch_cancel_body", "opener.open_url", "notification.is_permission_granted",
-          "notification.request_permission", "notification.notify", "secrets.get",
-          "secrets.set", "secrets.delete", "app.version", "window.title"}) {
+          "notification.request_permission", "notification.notify", "secrets.get", "secrets.set",
+          "secrets.delete", "app.version", "window.title"}) {
         EXPECT_FALSE(kGrant.check(kShellContent, op)) << op;
     }
     for (const char* op : {"opener.open_path", "shell.execute", "fs.read_file", "http", "http.",
                            "secrets.list", "notification.notify2", ""}) {
         auto refusal = kGrant.check(kShellContent, op);
         ASSERT_TRUE(refusal) << op;
-        EXPECT_EQ(refusal->message.rfind(std::string(op) + " not allowed", 0), 0u) << refusal->message;
+        EXPECT_EQ(refusal->message.rfind(std::string(op) + " not allowed", 0), 0u)
+            << refusal->message;
     }
 }
 
 TEST(Grant, PermissionSetsHaveTheirListedSizesAndNoOperationTwice) {
     std::set<std::string_view> all;
     std::size_t total = 0;
-    for (const PermissionSet& set : granted_permission_sets()) {
-        total += set.operations.size();
-        all.insert(set.operations.begin(), set.operations.end());
+    for (const PermissionSet& set : permission_sets()) {
+        total += set.offered.size() + set.admitted_only.size();
+        all.insert(set.offered.begin(), set.offered.end());
+        all.insert(set.admitted_only.begin(), set.admitted_only.end());
     }
     EXPECT_EQ(total, all.size());
     const std::size_t expected[] = {92, 5, 16, 2, 3};
-    ASSERT_EQ(granted_permission_sets().size(), std::size(expected));
+    ASSERT_EQ(permission_sets().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(granted_permission_sets()[i].operations.size(), expected[i])
-            << granted_permission_sets()[i].name;
+        const PermissionSet& set = permission_sets()[i];
+        EXPECT_EQ(set.offered.size() + set.admitted_only.size(), expected[i]) << set.name;
     }
+}
+
+// The services of this shell answer twelve names; the grant admits the rest of its sets too,
+// and those calls reach no service.
+TEST(Grant, AdmitsEveryNameOfItsSetsButOffersOnlyWhatAServiceAnswers) {
+    std::size_t offered = 0;
+    for (const PermissionSet& set : permission_sets()) {
+        for (std::string_view op : set.offered) {
+            ++offered;
+            EXPECT_TRUE(is_offered_operation(op)) << op;
+            EXPECT_FALSE(kGrant.check(kShellContent, op)) << op;
+        }
+        for (std::string_view op : set.admitted_only) {
+            EXPECT_FALSE(is_offered_operation(op)) << op;
+            EXPECT_FALSE(kGrant.check(kShellContent, op)) << op;
+        }
+    }
+    EXPECT_EQ(offered, 12u);
+    EXPECT_EQ(offered_operations(kHttpClientSet),
+              (std::vector<std::string>{"http.fetch", "http.fetch_send", "http.fetch_read_body",
+                                        "http.fetch_cancel", "http.fetch_cancel_body"}));
+    EXPECT_THROW((void)offered_operations("no-such-set"), std::logic_error);
 }
 
 // A service that records its calls and answers as configured.
@@ -98,6 +124,18 @@ class RecordingService final : public Service {
 
   private:
     Mode m_mode;
+};
+
+class NamedService final : public Service {
+  public:
+    explicit NamedService(std::string op) : m_op(std::move(op)) {}
+    std::vector<std::string> operations() const override { return {m_op}; }
+    void call(std::string_view, const nlohmann::json&, Reply reply) override {
+        reply(nlohmann::json(nullptr));
+    }
+
+  private:
+    std::string m_op;
 };
 
 struct Outcome {
@@ -157,12 +195,25 @@ TEST(BridgeRouter, AServiceThatThrowsRejectsTheCallOnce) {
     }
 }
 
+// A service that answers a name the table does not offer would answer what the grant
+// never admits, or a name meant to be refused as not available.
+TEST(ServiceRegistry, RefusesAnOperationTheTableDoesNotOffer) {
+    for (const char* op : {"shell.execute", "notification.cancel", "app.name"}) {
+        ServiceRegistry registry;
+        EXPECT_THROW(registry.add(std::make_unique<NamedService>(op)), std::logic_error) << op;
+        EXPECT_TRUE(registry.operations().empty());
+    }
+}
+
 TEST(ServiceRegistry, RefusesAnOperationRegisteredTwice) {
     ServiceRegistry registry;
     registry.add(std::make_unique<RecordingService>(RecordingService::Mode::Answer));
     EXPECT_THROW(registry.add(std::make_unique<RecordingService>(RecordingService::Mode::Answer)),
                  std::logic_error);
     EXPECT_EQ(registry.operations(), std::vector<std::string>{"opener.open_url"});
+    const auto missing = registry.unanswered_offered();
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "opener.open_url"), missing.end());
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "http.fetch"), missing.end());
 }
 
 } // namespace
