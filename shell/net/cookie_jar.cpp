@@ -24,8 +24,9 @@ CookieJar::CookieJar(std::filesystem::path file) : m_file(std::move(file)) {
 }
 
 void CookieJar::attach(CURL* easy) const {
-    curl_easy_setopt(easy, CURLOPT_SHARE, m_share.get());
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // the engine on, no file of curl's own
+    check(curl_easy_setopt(easy, CURLOPT_SHARE, m_share.get()), "cookie share");
+    // The engine on, no file of curl's own.
+    check(curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""), "cookie engine");
 }
 
 void CookieJar::persist(CURL* easy) {

@@ -20,6 +20,7 @@ class CookieJar {
     CookieJar& operator=(const CookieJar&) = delete;
 
     // Makes a request use the jar.
+    // Throws std::runtime_error when curl refuses the jar.
     void attach(CURL* easy) const;
 
     // Writes every cookie of the jar to the file; easy must be attached. A failed write

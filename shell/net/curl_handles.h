@@ -27,4 +27,8 @@ using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 // Runs curl_global_init once per process; call before the worker thread starts.
 void init_curl_once();
 
+// Throws std::runtime_error "<what>: <libcurl's text>" unless the code is OK.
+void check(CURLcode code, const char* what);
+void check(CURLMcode code, const char* what);
+
 } // namespace orvane::net

@@ -2,6 +2,7 @@
 
 #include "cookie_jar.h"
 #include "core/base64.h"
+#include "core/bridge_operations.h"
 #include "core/http_data_url.h"
 #include "core/http_request_rules.h"
 #include "core/http_url.h"
@@ -78,19 +79,18 @@ class HttpService final : public Service {
           m_jar(config.cookie_file), m_worker(m_jar, dispatcher) {}
 
     std::vector<std::string> operations() const override {
-        return {"http.fetch", "http.fetch_send", "http.fetch_read_body", "http.fetch_cancel",
-                "http.fetch_cancel_body"};
+        return offered_operations(kHttpClientSet);
     }
 
     void call(std::string_view op, const json& args, Reply reply) override {
         if (!args.is_object())
             return reply(make_error(std::string(op) + ": arguments must be an object"));
-        if (op == "http.fetch")
+        if (op == ops::kHttpFetch)
             return open(args, std::move(reply));
         auto rid = rid_of(args, op);
         if (!rid)
             return reply(rid.error());
-        if (op == "http.fetch_send") {
+        if (op == ops::kHttpFetchSend) {
             const auto limit = args.find("inlineBody");
             const bool given = limit != args.end() && !limit->is_null();
             if (given && !is_count(*limit))
@@ -99,11 +99,11 @@ class HttpService final : public Service {
                 given ? std::min(limit->get<std::size_t>(), kMaxChunk) : 0;
             return m_worker.send(rid.value(), inline_limit, std::move(reply));
         }
-        if (op == "http.fetch_read_body")
+        if (op == ops::kHttpFetchReadBody)
             return m_worker.read_body(rid.value(), std::move(reply));
-        if (op == "http.fetch_cancel")
+        if (op == ops::kHttpFetchCancel)
             return m_worker.cancel(rid.value(), std::move(reply));
-        if (op == "http.fetch_cancel_body")
+        if (op == ops::kHttpFetchCancelBody)
             return m_worker.cancel_body(rid.value(), std::move(reply));
         reply(make_error("unknown operation " + std::string(op)));
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The HTTP client service of the command bridge: http.fetch, http.fetch_send,
-// http.fetch_read_body, http.fetch_cancel and http.fetch_cancel_body.
+// The HTTP client service of the command bridge: the operations of the "http-client"
+// permission set (bridge_operations.h).
 #include "core/dispatcher.h"
 #include "core/http_allow_list.h"
 #include "core/service.h"

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace orvane::net {
 namespace {
 
-// libcurl's own connect limit is 300 s when none is set; a year stands for "no limit".
-constexpr long kNoConnectLimitSeconds = 365L * 24 * 3600;
+// libcurl's own connect limit is 300 s when none is set; the longest it takes (INT_MAX
+// milliseconds, about 24 days) stands for "no limit". A year was refused, leaving the 300 s.
+constexpr long kNoConnectLimitSeconds = INT_MAX / 1000;
 constexpr long kIdleConnectionSeconds = 90;
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
@@ -48,11 +50,6 @@ std::optional<std::string> http_proxy_from_environment(std::string_view url) {
     return std::nullopt;
 }
 
-void check(CURLcode code, const char* what) {
-    if (code != CURLE_OK)
-        throw std::runtime_error(std::string(what) + ": " + curl_easy_strerror(code));
-}
-
 } // namespace
 
 Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar,
@@ -62,55 +59,59 @@ Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar,
     if (!m_easy)
         throw std::runtime_error("cannot create a curl handle");
     CURL* e = m_easy.get();
-    check(curl_easy_setopt(e, CURLOPT_URL, spec.url.c_str()), "bad URL");
-    curl_easy_setopt(e, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_error);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, kIdleConnectionSeconds);
+    // Each option by what it is for: a refused one fails the open, naming it.
+    const auto set = [e](CURLoption option, auto value, const char* what) {
+        check(curl_easy_setopt(e, option, value), what);
+    };
+    set(CURLOPT_URL, spec.url.c_str(), "bad URL");
+    set(CURLOPT_PRIVATE, this, "private pointer");
+    set(CURLOPT_ERRORBUFFER, m_error, "error buffer");
+    set(CURLOPT_NOSIGNAL, 1L, "no signals");
+    set(CURLOPT_PROTOCOLS_STR, "http,https", "protocols");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "redirect protocols");
+    set(CURLOPT_HEADERFUNCTION, &Transfer::on_header, "header callback");
+    set(CURLOPT_HEADERDATA, this, "header callback");
+    set(CURLOPT_WRITEFUNCTION, &Transfer::on_body, "body callback");
+    set(CURLOPT_WRITEDATA, this, "body callback");
+    set(CURLOPT_BUFFERSIZE, kReceiveBufferBytes, "receive buffer");
+    set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L, "proxy headers");
+    set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS), "HTTP version");
+    set(CURLOPT_MAXAGE_CONN, kIdleConnectionSeconds, "idle connection limit");
     // No overall time limit (the default); connect limit only when the caller asks.
     if (spec.connect_timeout_ms)
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, *spec.connect_timeout_ms);
+        set(CURLOPT_CONNECTTIMEOUT_MS, *spec.connect_timeout_ms, "connect timeout");
     else
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kNoConnectLimitSeconds);
+        set(CURLOPT_CONNECTTIMEOUT, kNoConnectLimitSeconds, "connect timeout");
     // Bodies pass through as the server sent them: no Accept-Encoding of curl's, no decoding.
-    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    set(CURLOPT_HTTP_CONTENT_DECODING, 0L, "content decoding");
     if (spec.max_redirections > 0) {
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, spec.max_redirections);
+        set(CURLOPT_FOLLOWLOCATION, 1L, "redirects");
+        set(CURLOPT_MAXREDIRS, spec.max_redirections, "redirect limit");
     }
     // Certificates are always checked against the system's public roots (Debian's
     // ca-certificates bundle, libcurl's default); proxies come from the environment only.
     if (auto proxy = http_proxy_from_environment(spec.url))
-        check(curl_easy_setopt(e, CURLOPT_PROXY, proxy->c_str()), "bad proxy");
+        set(CURLOPT_PROXY, proxy->c_str(), "bad proxy");
 
     const bool has_body = spec.body.has_value();
     if (has_body)
         m_request_body = *spec.body;
     if (spec.method == "GET" && !has_body) {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        set(CURLOPT_HTTPGET, 1L, "method");
     } else if (spec.method == "HEAD" && !has_body) {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        set(CURLOPT_NOBODY, 1L, "method");
     } else {
         if (spec.method == "POST") {
-            curl_easy_setopt(e, CURLOPT_POST, 1L); // lets a 301/302/303 turn it into a GET
+            set(CURLOPT_POST, 1L, "method"); // lets a 301/302/303 turn it into a GET
         } else {
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
+            set(CURLOPT_CUSTOMREQUEST, spec.method.c_str(), "method");
         }
         if (has_body || spec.method == "POST" || spec.method == "PUT") {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(m_request_body.size()));
-            curl_easy_setopt(
-                e, CURLOPT_POSTFIELDS,
-                m_request_body.empty() ? "" : reinterpret_cast<const char*>(m_request_body.data()));
+            set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request_body.size()),
+                "body size");
+            set(CURLOPT_POSTFIELDS,
+                m_request_body.empty() ? "" : reinterpret_cast<const char*>(m_request_body.data()),
+                "body");
         }
     }
 
@@ -129,7 +130,7 @@ Transfer::Transfer(std::uint64_t rid, const RequestSpec& spec, CookieJar& jar,
     if (!has_header(spec.headers, "content-type"))
         append("Content-Type:"); // none of curl's own
     m_header_list.reset(list);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_header_list.get());
+    set(CURLOPT_HTTPHEADER, m_header_list.get(), "headers");
 
     jar.attach(e);
 }
@@ -152,7 +153,9 @@ std::vector<std::uint8_t> Transfer::take(std::size_t max) {
     }
     if (m_paused && m_buffer.size() < kMaxBufferedBody / 2) {
         m_paused = false;
-        curl_easy_pause(m_easy.get(), CURLPAUSE_CONT); // may deliver held data right away
+        // May deliver held data right away. Never inside a callback of this transfer: a
+        // paused transfer has none running.
+        check(curl_easy_pause(m_easy.get(), CURLPAUSE_CONT), "resuming the response");
     }
     return out;
 }
@@ -219,8 +222,10 @@ void Transfer::end_of_header_block() {
     if (followed)
         return; // curl follows it (or fails on one too many)
     m_head_done = true;
+    // Inside curl's header callback, where nothing may throw: no URL reads as empty.
     char* url = nullptr;
-    curl_easy_getinfo(m_easy.get(), CURLINFO_EFFECTIVE_URL, &url);
+    if (curl_easy_getinfo(m_easy.get(), CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK)
+        url = nullptr;
     m_final_url = url ? url : "";
     m_observer->head_ready(*this);
 }
@@ -230,8 +235,9 @@ void Transfer::reserve_for_body(std::size_t arriving) {
     // one delivery past it, and a byte for the reader's flag: the buffer then fills
     // without reallocating and copying megabytes.
     curl_off_t length = -1;
-    if (m_easy)
-        curl_easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (m_easy &&
+        curl_easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        length = -1; // unknown: reserve nothing ahead
     if (length <= 0 || static_cast<std::uint64_t>(length) <= m_received)
         return;
     const std::uint64_t rest = static_cast<std::uint64_t>(length) - m_received;

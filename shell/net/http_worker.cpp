@@ -4,6 +4,7 @@
 #include "core/status_text.h"
 
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace orvane::net {
@@ -45,20 +46,25 @@ HttpWorker::~HttpWorker() {
         std::lock_guard guard(m_commands_lock);
         m_stopping = true;
     }
-    curl_multi_wakeup(m_multi.get());
+    // A failed wake-up only makes the join wait for the poll's time-out.
+    (void)curl_multi_wakeup(m_multi.get());
     m_thread.join();
+    // Nothing is left to tell at shut-down: a handle that cannot be removed goes with its
+    // transfer, whose clean-up takes it out of the multi handle.
     for (auto& [rid, transfer] : m_transfers)
         if (transfer->in_multi)
-            curl_multi_remove_handle(m_multi.get(), transfer->easy());
+            (void)curl_multi_remove_handle(m_multi.get(), transfer->easy());
     m_transfers.clear();
 }
 
-void HttpWorker::post_command(Command command) {
+void HttpWorker::post_command(Reply reply, Command command) {
     {
         std::lock_guard guard(m_commands_lock);
-        m_commands.push_back(std::move(command));
+        m_commands.push_back({std::move(reply), std::move(command)});
     }
-    curl_multi_wakeup(m_multi.get());
+    // The command is queued either way: should the wake-up fail, the worker takes it when
+    // its poll times out (answer_heads bounds that to a second).
+    (void)curl_multi_wakeup(m_multi.get());
 }
 
 void HttpWorker::answer(Reply& reply, Result<nlohmann::json> result) {
@@ -72,21 +78,57 @@ void HttpWorker::answer(Reply& reply, Result<nlohmann::json> result) {
 
 void HttpWorker::run() {
     while (true) {
-        std::deque<Command> commands;
         {
             std::lock_guard guard(m_commands_lock);
             if (m_stopping)
                 return;
-            commands.swap(m_commands);
         }
-        for (auto& command : commands)
-            command();
-        int running = 0;
-        curl_multi_perform(m_multi.get(), &running);
-        collect_finished();
-        const auto wait = answer_heads();
-        curl_multi_poll(m_multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        run_commands();
+        try {
+            step();
+        } catch (const std::exception& e) {
+            // The multi handle itself failed: no request can be trusted to go on.
+            fail_all(std::string("HTTP request failed: ") + e.what());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10)); // no busy loop
+        }
     }
+}
+
+void HttpWorker::run_commands() {
+    std::deque<Queued> commands;
+    {
+        std::lock_guard guard(m_commands_lock);
+        commands.swap(m_commands);
+    }
+    for (auto& [reply, command] : commands) {
+        try {
+            command(reply);
+        } catch (const std::exception& e) {
+            answer(reply, make_error(std::string("HTTP client: ") + e.what()));
+        }
+    }
+}
+
+void HttpWorker::step() {
+    int running = 0;
+    check(curl_multi_perform(m_multi.get(), &running), "running the requests");
+    collect_finished();
+    const auto wait = answer_heads();
+    check(curl_multi_poll(m_multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr),
+          "waiting for the network");
+}
+
+void HttpWorker::fail_all(const std::string& reason) {
+    for (auto& [rid, transfer] : m_transfers) {
+        answer(transfer->send_reply, make_error(reason));
+        answer(transfer->read_reply, make_error(reason));
+        // Already failing; a handle that cannot be removed goes with its transfer.
+        if (transfer->in_multi)
+            (void)curl_multi_remove_handle(m_multi.get(), transfer->easy());
+    }
+    m_transfers.clear();
+    m_body_to_rid.clear();
+    m_held_heads.clear();
 }
 
 void HttpWorker::collect_finished() {
@@ -95,9 +137,13 @@ void HttpWorker::collect_finished() {
         if (msg->msg != CURLMSG_DONE)
             continue;
         Transfer* transfer = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
+        check(curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE,
+                                reinterpret_cast<char**>(&transfer)),
+              "finding a finished request");
         const CURLcode code = msg->data.result;
-        curl_multi_remove_handle(m_multi.get(), msg->easy_handle); // msg is invalid from here
+        // msg is invalid from here
+        check(curl_multi_remove_handle(m_multi.get(), msg->easy_handle),
+              "removing a finished request");
         transfer->in_multi = false;
         transfer->finish(code);
         if (!transfer->head_done()) {
@@ -197,7 +243,7 @@ void HttpWorker::drop(std::uint64_t rid, const std::string& reason) {
     if (!transfer)
         return;
     if (transfer->in_multi)
-        curl_multi_remove_handle(m_multi.get(), transfer->easy());
+        check(curl_multi_remove_handle(m_multi.get(), transfer->easy()), "removing a request");
     answer(transfer->send_reply, make_error(reason));
     answer(transfer->read_reply, make_error(reason));
     if (transfer->body_rid)
@@ -207,40 +253,42 @@ void HttpWorker::drop(std::uint64_t rid, const std::string& reason) {
 
 void HttpWorker::open(RequestSpec spec, Reply reply) {
     const std::uint64_t rid = m_next_id++;
-    post_command([this, rid, spec = std::move(spec), reply = std::move(reply)]() mutable {
+    post_command(std::move(reply), [this, rid, spec = std::move(spec)](Reply& pending) {
         try {
             m_transfers[rid] = std::make_unique<Transfer>(rid, spec, m_jar, *this);
-            answer(reply, nlohmann::json(rid));
+            answer(pending, nlohmann::json(rid));
         } catch (const std::exception& e) {
-            answer(reply, make_error(std::string("HTTP request cannot be made: ") + e.what()));
+            answer(pending, make_error(std::string("HTTP request cannot be made: ") + e.what()));
         }
     });
 }
 
 void HttpWorker::open_local(std::string url, DataUrlBody body, Reply reply) {
     const std::uint64_t rid = m_next_id++;
-    post_command([this, rid, url = std::move(url), body = std::move(body),
-                  reply = std::move(reply)]() mutable {
+    post_command(std::move(reply), [this, rid, url = std::move(url),
+                                    body = std::move(body)](Reply& pending) mutable {
         m_transfers[rid] = std::make_unique<Transfer>(rid, std::move(url), std::move(body));
-        answer(reply, nlohmann::json(rid));
+        answer(pending, nlohmann::json(rid));
     });
 }
 
 void HttpWorker::send(std::uint64_t rid, std::size_t inline_limit, Reply reply) {
-    post_command([this, rid, inline_limit, reply = std::move(reply)]() mutable {
+    post_command(std::move(reply), [this, rid, inline_limit](Reply& pending) {
         Transfer* transfer = find(rid);
         if (!transfer || transfer->send_reply || transfer->in_multi || transfer->body_rid) {
-            answer(reply, make_error("http.fetch_send: no unsent request " + std::to_string(rid)));
+            answer(pending,
+                   make_error("http.fetch_send: no unsent request " + std::to_string(rid)));
             return;
         }
-        transfer->send_reply = std::move(reply);
+        transfer->send_reply = std::exchange(pending, nullptr);
         transfer->inline_limit = inline_limit;
         if (transfer->is_local()) {
             head_ready(*transfer);
             return;
         }
-        if (curl_multi_add_handle(m_multi.get(), transfer->easy()) != CURLM_OK) {
-            drop(rid, "HTTP request cannot be started");
+        if (const CURLMcode code = curl_multi_add_handle(m_multi.get(), transfer->easy());
+            code != CURLM_OK) {
+            drop(rid, std::string("HTTP request cannot be started: ") + curl_multi_strerror(code));
             return;
         }
         transfer->in_multi = true;
@@ -248,35 +296,35 @@ void HttpWorker::send(std::uint64_t rid, std::size_t inline_limit, Reply reply) 
 }
 
 void HttpWorker::read_body(std::uint64_t body_rid, Reply reply) {
-    post_command([this, body_rid, reply = std::move(reply)]() mutable {
+    post_command(std::move(reply), [this, body_rid](Reply& pending) {
         Transfer* transfer = find_body(body_rid);
         if (!transfer) {
-            answer(reply, make_error("http.fetch_read_body: no response body " +
-                                     std::to_string(body_rid)));
+            answer(pending, make_error("http.fetch_read_body: no response body " +
+                                       std::to_string(body_rid)));
             return;
         }
         if (transfer->read_reply) {
-            answer(reply,
+            answer(pending,
                    make_error("http.fetch_read_body: a read of this body is already waiting"));
             return;
         }
-        transfer->read_reply = std::move(reply);
+        transfer->read_reply = std::exchange(pending, nullptr);
         serve_read(*transfer);
     });
 }
 
 void HttpWorker::cancel(std::uint64_t rid, Reply reply) {
-    post_command([this, rid, reply = std::move(reply)]() mutable {
+    post_command(std::move(reply), [this, rid](Reply& pending) {
         drop(rid, "Request cancelled");
-        answer(reply, nlohmann::json(nullptr));
+        answer(pending, nlohmann::json(nullptr));
     });
 }
 
 void HttpWorker::cancel_body(std::uint64_t body_rid, Reply reply) {
-    post_command([this, body_rid, reply = std::move(reply)]() mutable {
+    post_command(std::move(reply), [this, body_rid](Reply& pending) {
         if (const auto it = m_body_to_rid.find(body_rid); it != m_body_to_rid.end())
             drop(it->second, "Response body cancelled");
-        answer(reply, nlohmann::json(nullptr));
+        answer(pending, nlohmann::json(nullptr));
     });
 }
 

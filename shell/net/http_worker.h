@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace orvane::net {
@@ -44,10 +45,19 @@ class HttpWorker final : public TransferObserver {
     void cancel_body(std::uint64_t body_rid, Reply reply);
 
   private:
-    using Command = std::function<void()>;
-    void post_command(Command command);
+    // Runs on the worker with the call's reply; a command that throws answers it with the
+    // exception's text, so every call is answered.
+    using Command = std::function<void(Reply& reply)>;
+    struct Queued {
+        Reply reply;
+        Command command;
+    };
+    void post_command(Reply reply, Command command);
     void run();
+    void run_commands();
+    void step();
     void collect_finished();
+    void fail_all(const std::string& reason);
     void answer(Reply& reply, Result<nlohmann::json> result);
     void head_ready(Transfer& transfer) override;
     void body_ready(Transfer& transfer) override;
@@ -65,7 +75,7 @@ class HttpWorker final : public TransferObserver {
     std::atomic<std::uint64_t> m_next_id{1};
 
     std::mutex m_commands_lock;
-    std::deque<Command> m_commands;
+    std::deque<Queued> m_commands;
     bool m_stopping = false;
 
     // Worker thread only.
