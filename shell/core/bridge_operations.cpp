@@ -67,20 +67,26 @@ constexpr std::array<std::string_view, 13> kNotificationsAdmitted = {
     "notification.register_action_types", "notification.register_listener",
 };
 
-constexpr std::array<std::string_view, 1> kUrlOpenerOffered = {ops::kOpenerOpenUrl};
-constexpr std::array<std::string_view, 1> kUrlOpenerAdmitted = {"opener.reveal_item_in_dir"};
+// Opening a local path is not granted.
+constexpr std::array<std::string_view, 2> kUrlOpener = {
+    ops::kOpenerOpenUrl, ops::kOpenerRevealItemInDir,
+};
 
 // The credential store holding the session token.
 constexpr std::array<std::string_view, 3> kSecrets = {
     ops::kSecretsGet, ops::kSecretsSet, ops::kSecretsDelete,
 };
 
-constexpr std::array<PermissionSet, 5> kSets = {{
+// CSV exports into the download folder.
+constexpr std::array<std::string_view, 1> kExports = {ops::kExportSaveCsv};
+
+constexpr std::array<PermissionSet, 6> kSets = {{
     {kShellCoreSet, {}, kCoreDefaults},
     {kHttpClientSet, kHttpClient, {}},
     {kNotificationsSet, kNotificationsOffered, kNotificationsAdmitted},
-    {kUrlOpenerSet, kUrlOpenerOffered, kUrlOpenerAdmitted},
+    {kUrlOpenerSet, kUrlOpener, {}},
     {kSecretsSet, kSecrets, {}},
+    {kExportsSet, kExports, {}},
 }};
 // clang-format on
 

@@ -22,9 +22,11 @@ inline constexpr std::string_view kNotificationRequestPermission =
     "notification.request_permission";
 inline constexpr std::string_view kNotificationNotify = "notification.notify";
 inline constexpr std::string_view kOpenerOpenUrl = "opener.open_url";
+inline constexpr std::string_view kOpenerRevealItemInDir = "opener.reveal_item_in_dir";
 inline constexpr std::string_view kSecretsGet = "secrets.get";
 inline constexpr std::string_view kSecretsSet = "secrets.set";
 inline constexpr std::string_view kSecretsDelete = "secrets.delete";
+inline constexpr std::string_view kExportSaveCsv = "export.save_csv";
 } // namespace ops
 
 // Permission set names.
@@ -33,6 +35,7 @@ inline constexpr std::string_view kHttpClientSet = "http-client";
 inline constexpr std::string_view kNotificationsSet = "notifications";
 inline constexpr std::string_view kUrlOpenerSet = "url-opener";
 inline constexpr std::string_view kSecretsSet = "secrets";
+inline constexpr std::string_view kExportsSet = "exports";
 
 struct PermissionSet {
     std::string_view name;

@@ -6,3 +6,11 @@ import { invoke } from './bridge';
 export function openUrl(url: string): Promise<void> {
   return invoke<void>('opener.open_url', { url });
 }
+
+/**
+ * Shows a file in the desktop's file manager, selected in its folder. The shell shows only
+ * files that saveExport wrote while it runs, given by the path saveExport answered.
+ */
+export function revealInFolder(path: string): Promise<void> {
+  return invoke<void>('opener.reveal_item_in_dir', { path });
+}

@@ -1,11 +1,13 @@
 #include "services.h"
 
 #include "core/bridge_operations.h"
+#include "core/export_service.h"
 #include "core/identity.h"
 #include "core/notification_service.h"
 #include "core/url_opener_service.h"
 #include "desktop_notifier.h"
 #include "desktop_opener.h"
+#include "download_folder_finder.h"
 #include "http_module.h"
 #include "secret_service.h"
 
@@ -30,8 +32,11 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
                                                 const ShellConfig& config, Dispatcher& dispatcher,
                                                 DeferredService::Fail fail) {
     std::vector<DeferredService*> deferred;
+    // What the exports wrote is all the opener may show in the file manager.
+    auto exported = std::make_shared<ExportedFiles>();
     register_one(registry, "URL opener", [&] {
-        return std::make_unique<UrlOpenerService>(launch_with_default_handler, dispatcher);
+        return std::make_unique<UrlOpenerService>(launch_with_default_handler,
+                                                  reveal_in_file_manager, exported, dispatcher);
     });
 
     // Set up on its own thread once the window is shown: loading libcurl's libraries,
@@ -56,6 +61,9 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
 
     // The credential store, beside the three services: the session token lives there.
     register_one(registry, "credential store", [] { return make_secret_service(); });
+    register_one(registry, "export", [&] {
+        return std::make_unique<ExportService>(find_download_folder, exported, dispatcher);
+    });
 
     // The grant admits what the table offers: an offered name without its service would
     // be told it is not available, as if it were never offered.

@@ -9,8 +9,8 @@
 
 namespace orvane {
 
-// Registers the URL opener, the HTTP client, notifications and the credential store, in
-// that order. Throws std::runtime_error naming a service that cannot be set up now; the
+// Registers the URL opener, the HTTP client, notifications, the credential store and the
+// exports, in that order. Throws std::runtime_error naming a service that cannot be set up now; the
 // services whose setup waits are returned, to be set up after the first paint, and tell
 // fail (which names them) when they cannot be. config and dispatcher must outlive them.
 std::vector<DeferredService*> register_services(ServiceRegistry& registry,

@@ -53,17 +53,27 @@ class UrlOpenerTest : public ::testing::Test {
   protected:
     std::mutex m_mutex;
     std::vector<std::string> m_launched;
+    std::vector<std::string> m_revealed;
     bool m_fail = false;
+    std::shared_ptr<ExportedFiles> m_exported = std::make_shared<ExportedFiles>();
     testing::QueueDispatcher m_dispatcher;
-    UrlOpenerService m_service{[this](const std::string& url) -> Result<std::monostate> {
-                                   std::lock_guard lock(m_mutex);
-                                   m_launched.push_back(url);
-                                   if (m_fail) {
-                                       return make_error("no handler for " + url);
-                                   }
-                                   return std::monostate{};
-                               },
-                               m_dispatcher};
+    UrlOpenerService m_service{
+        [this](const std::string& url) -> Result<std::monostate> {
+            std::lock_guard lock(m_mutex);
+            m_launched.push_back(url);
+            if (m_fail) {
+                return make_error("no handler for " + url);
+            }
+            return std::monostate{};
+        },
+        [this](const std::string& path) -> Result<std::monostate> {
+            std::lock_guard lock(m_mutex);
+            m_revealed.push_back(path);
+            if (m_fail)
+                return make_error("no file manager for " + path);
+            return std::monostate{};
+        },
+        m_exported, m_dispatcher};
 };
 
 TEST_F(UrlOpenerTest, LaunchesAnAdmittedUrlVerbatimAndAnswersOnTheMainThread) {
@@ -106,6 +116,51 @@ TEST_F(UrlOpenerTest, ALaunchFailureRejectsTheCall) {
     m_service.call("opener.open_url", {{"url", "tel:123"}}, into(answer));
     ASSERT_TRUE(m_dispatcher.run_one());
     EXPECT_EQ(answer.result->error().message, "no handler for tel:123");
+}
+
+TEST_F(UrlOpenerTest, RevealsOnlyAFileExportedInThisRun) {
+    m_exported->add("/home/u/Downloads/orvane-holdings-2026-12-21.csv");
+    const struct {
+        nlohmann::json args;
+        bool revealed;
+    } cases[] = {
+        {{{"path", "/home/u/Downloads/orvane-holdings-2026-12-21.csv"}}, true},
+        {{{"path", "/home/u/Downloads/orvane-holdings-2026-12-21 (2).csv"}}, false},
+        {{{"path", "/home/u/Downloads/../Downloads/orvane-holdings-2026-12-21.csv"}}, false},
+        {{{"path", "/home/u/Downloads"}}, false},
+        {{{"path", "/etc/passwd"}}, false},
+        {{{"path", ""}}, false},
+        {{{"path", 1}}, false},
+        {nlohmann::json::object(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.dump());
+        Answer answer;
+        m_service.call("opener.reveal_item_in_dir", c.args, into(answer));
+        if (c.revealed) {
+            ASSERT_TRUE(m_dispatcher.run_one());
+            ASSERT_TRUE(answer.done);
+            EXPECT_TRUE(answer.result->ok());
+        } else {
+            ASSERT_TRUE(answer.done); // refused at once, nothing reaches the worker
+            EXPECT_FALSE(answer.result->ok());
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    EXPECT_EQ(m_revealed,
+              std::vector<std::string>{"/home/u/Downloads/orvane-holdings-2026-12-21.csv"});
+    EXPECT_TRUE(m_launched.empty());
+}
+
+TEST_F(UrlOpenerTest, ARevealFailureRejectsTheCall) {
+    m_fail = true;
+    m_exported->add("/d/orvane-watchlist-2026-01-02.csv");
+    Answer answer;
+    m_service.call("opener.reveal_item_in_dir", {{"path", "/d/orvane-watchlist-2026-01-02.csv"}},
+                   into(answer));
+    ASSERT_TRUE(m_dispatcher.run_one());
+    EXPECT_EQ(answer.result->error().message,
+              "no file manager for /d/orvane-watchlist-2026-01-02.csv");
 }
 
 class NotificationTest : public ::testing::Test {

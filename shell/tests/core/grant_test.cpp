@@ -54,10 +54,12 @@ TEST(Grant, AllowsTheOperationsOfTheGrantedSetsOnly) {
          {"http.fetch", "http.fetch_send", "http.fetch_read_body", "http.fetch_cancel",
           "http.fetch_cancel_body", "opener.open_url", "notification.is_permission_granted",
           "notification.request_permission", "notification.notify", "secrets.get", "secrets.set",
-          "secrets.delete", "app.version", "window.title"}) {
+          "secrets.delete", "app.version", "window.title", "opener.reveal_item_in_dir",
+          "export.save_csv"}) {
         EXPECT_FALSE(kGrant.check(kShellContent, op)) << op;
     }
     for (const char* op : {"opener.open_path", "shell.execute", "fs.read_file", "http", "http.",
+                           "export.save", "export.save_csv.x",
                            "secrets.list", "notification.notify2", ""}) {
         auto refusal = kGrant.check(kShellContent, op);
         ASSERT_TRUE(refusal) << op;
@@ -75,7 +77,7 @@ TEST(Grant, PermissionSetsHaveTheirListedSizesAndNoOperationTwice) {
         all.insert(set.admitted_only.begin(), set.admitted_only.end());
     }
     EXPECT_EQ(total, all.size());
-    const std::size_t expected[] = {92, 5, 16, 2, 3};
+    const std::size_t expected[] = {92, 5, 16, 2, 3, 1};
     ASSERT_EQ(permission_sets().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const PermissionSet& set = permission_sets()[i];
@@ -83,7 +85,7 @@ TEST(Grant, PermissionSetsHaveTheirListedSizesAndNoOperationTwice) {
     }
 }
 
-// The services of this shell answer twelve names; the grant admits the rest of its sets too,
+// The services of this shell answer fourteen names; the grant admits the rest of its sets too,
 // and those calls reach no service.
 TEST(Grant, AdmitsEveryNameOfItsSetsButOffersOnlyWhatAServiceAnswers) {
     std::size_t offered = 0;
@@ -98,7 +100,7 @@ TEST(Grant, AdmitsEveryNameOfItsSetsButOffersOnlyWhatAServiceAnswers) {
             EXPECT_FALSE(kGrant.check(kShellContent, op)) << op;
         }
     }
-    EXPECT_EQ(offered, 12u);
+    EXPECT_EQ(offered, 14u);
     EXPECT_EQ(offered_operations(kHttpClientSet),
               (std::vector<std::string>{"http.fetch", "http.fetch_send", "http.fetch_read_body",
                                         "http.fetch_cancel", "http.fetch_cancel_body"}));
