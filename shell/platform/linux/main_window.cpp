@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "context_menu.h"
 #include "core/identity.h"
 #include "gobject_ptr.h"
 #include "injected_scripts.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
     }
     configure_settings(m_view, config);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(refuse_local_files), nullptr);
+    trim_context_menus(m_view);
 
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (m_window == nullptr) {

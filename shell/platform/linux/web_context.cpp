@@ -23,6 +23,13 @@ void set_web_language(WebKitWebContext* context) {
     webkit_web_context_set_preferred_languages(context, languages);
 }
 
+// The view saves nothing by itself: a download it would start (a link with a download
+// attribute, an attachment) would be written without asking. Cancelled before any
+// destination is chosen, so no file is made.
+void refuse_download(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    webkit_download_cancel(download);
+}
+
 } // namespace
 
 GObjectPtr<WebKitWebContext> make_web_context(const ShellConfig& config,
@@ -41,6 +48,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const ShellConfig& config,
     }
     register_private_scheme(context.get(), ui_files);
     set_web_language(context.get());
+    g_signal_connect(context.get(), "download-started", G_CALLBACK(refuse_download), nullptr);
     if (config.automation) {
         webkit_web_context_set_automation_allowed(context.get(), TRUE);
     }

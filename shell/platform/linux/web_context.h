@@ -1,6 +1,6 @@
 #pragma once
 // The web context of the shell: persistent website data in the data folder, the private
-// scheme, and automation when asked for. Main thread only.
+// scheme, no downloads, and automation when asked for. Main thread only.
 #include "core/asset_table.h"
 #include "core/shell_config.h"
 #include "gobject_ptr.h"
