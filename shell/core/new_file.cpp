@@ -85,13 +85,12 @@ int link_without_replacing(const std::filesystem::path& from, const std::filesys
 } // namespace
 
 Result<std::filesystem::path> write_new_file(const std::filesystem::path& folder,
-                                             const NameForAttempt& name_for,
-                                             std::string_view bytes, int max_attempts) {
+                                             const NameForAttempt& name_for, std::string_view bytes,
+                                             int max_attempts) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return make_error("cannot create the folder " + folder.string() + ": " +
-                          error.message());
+        return make_error("cannot create the folder " + folder.string() + ": " + error.message());
 
     // O_EXCL: the temporary name is ours alone, never a file someone left there.
     std::filesystem::path temporary;

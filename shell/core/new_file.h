@@ -18,7 +18,7 @@ using NameForAttempt = std::function<std::string(int n)>;
 // folder/name_for(n) for the smallest n whose name is free, up to max_attempts.
 // Answers the file's path.
 Result<std::filesystem::path> write_new_file(const std::filesystem::path& folder,
-                                             const NameForAttempt& name_for,
-                                             std::string_view bytes, int max_attempts = 1000);
+                                             const NameForAttempt& name_for, std::string_view bytes,
+                                             int max_attempts = 1000);
 
 } // namespace orvane

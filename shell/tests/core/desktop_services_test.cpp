@@ -57,29 +57,29 @@ class UrlOpenerTest : public ::testing::Test {
     bool m_fail = false;
     std::shared_ptr<ExportedFiles> m_exported = std::make_shared<ExportedFiles>();
     testing::QueueDispatcher m_dispatcher;
-    UrlOpenerService m_service{
-        [this](const std::string& url) -> Result<std::monostate> {
-            std::lock_guard lock(m_mutex);
-            m_launched.push_back(url);
-            if (m_fail) {
-                return make_error("no handler for " + url);
-            }
-            return std::monostate{};
-        },
-        [this](const std::string& path) -> Result<std::monostate> {
-            std::lock_guard lock(m_mutex);
-            m_revealed.push_back(path);
-            if (m_fail)
-                return make_error("no file manager for " + path);
-            return std::monostate{};
-        },
-        m_exported, m_dispatcher};
+    UrlOpenerService m_service{[this](const std::string& url) -> Result<std::monostate> {
+                                   std::lock_guard lock(m_mutex);
+                                   m_launched.push_back(url);
+                                   if (m_fail) {
+                                       return make_error("no handler for " + url);
+                                   }
+                                   return std::monostate{};
+                               },
+                               [this](const std::string& path) -> Result<std::monostate> {
+                                   std::lock_guard lock(m_mutex);
+                                   m_revealed.push_back(path);
+                                   if (m_fail)
+                                       return make_error("no file manager for " + path);
+                                   return std::monostate{};
+                               },
+                               m_exported, m_dispatcher};
 };
 
 TEST_F(UrlOpenerTest, LaunchesAnAdmittedUrlVerbatimAndAnswersOnTheMainThread) {
     Answer answer;
     m_service.call("opener.open_url", {{"url", "https://example.com/a b?q=1"}}, into(answer));
-    EXPECT_FALSE(answer.done); // the launch runs on the worker, the answer comes through the dispatcher
+    // The launch runs on the worker, the answer comes through the dispatcher.
+    EXPECT_FALSE(answer.done);
     ASSERT_TRUE(m_dispatcher.run_one());
     ASSERT_TRUE(answer.done);
     EXPECT_TRUE(answer.result->ok());
@@ -186,7 +186,8 @@ TEST_F(NotificationTest, PermissionIsAlwaysGranted) {
 
 TEST_F(NotificationTest, ShowsTitleAndBody) {
     Answer a, b;
-    m_service.call("notification.notify", {{"title", "NVDA"}, {"body", "above 100"}, {"tag", "x"}}, into(a));
+    m_service.call("notification.notify", {{"title", "NVDA"}, {"body", "above 100"}, {"tag", "x"}},
+                   into(a));
     m_service.call("notification.notify", {{"title", "No body"}}, into(b));
     ASSERT_TRUE(m_dispatcher.run_one());
     ASSERT_TRUE(m_dispatcher.run_one());

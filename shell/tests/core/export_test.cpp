@@ -199,9 +199,8 @@ class ExportServiceTest : public TemporaryFolder {
   protected:
     Result<nlohmann::json> call(const nlohmann::json& args) {
         std::optional<Result<nlohmann::json>> answer;
-        m_service.call("export.save_csv", args, [&](Result<nlohmann::json> r) {
-            answer.emplace(std::move(r));
-        });
+        m_service.call("export.save_csv", args,
+                       [&](Result<nlohmann::json> r) { answer.emplace(std::move(r)); });
         if (!answer) {
             EXPECT_TRUE(m_dispatcher.run_one());
         }
@@ -210,8 +209,9 @@ class ExportServiceTest : public TemporaryFolder {
 
     std::shared_ptr<ExportedFiles> m_exported = std::make_shared<ExportedFiles>();
     testing::QueueDispatcher m_dispatcher;
-    ExportService m_service{[this] { return ExportFolder{m_root / "home" / "Downloads",
-                                                         m_root / "home"}; },
+    ExportService m_service{[this] {
+                                return ExportFolder{m_root / "home" / "Downloads", m_root / "home"};
+                            },
                             m_exported, m_dispatcher};
 };
 
@@ -220,8 +220,9 @@ TEST_F(ExportServiceTest, WritesTheTextAndAnswersItsPathTwice) {
     auto first = call({{"name", "orvane-holdings-2026-12-21.csv"}, {"text", text}});
     ASSERT_TRUE(first.ok()) << first.error().message;
     const fs::path path = m_root / "home/Downloads/orvane-holdings-2026-12-21.csv";
-    EXPECT_EQ(first.value(), (nlohmann::json{{"path", path.string()},
-                                             {"shownPath", "~/Downloads/orvane-holdings-2026-12-21.csv"}}));
+    EXPECT_EQ(first.value(),
+              (nlohmann::json{{"path", path.string()},
+                              {"shownPath", "~/Downloads/orvane-holdings-2026-12-21.csv"}}));
     EXPECT_EQ(read(path), text);
     EXPECT_TRUE(m_exported->contains(path.string()));
 

@@ -58,9 +58,9 @@ TEST(Grant, AllowsTheOperationsOfTheGrantedSetsOnly) {
           "export.save_csv"}) {
         EXPECT_FALSE(kGrant.check(kShellContent, op)) << op;
     }
-    for (const char* op : {"opener.open_path", "shell.execute", "fs.read_file", "http", "http.",
-                           "export.save", "export.save_csv.x",
-                           "secrets.list", "notification.notify2", ""}) {
+    for (const char* op :
+         {"opener.open_path", "shell.execute", "fs.read_file", "http", "http.", "export.save",
+          "export.save_csv.x", "secrets.list", "notification.notify2", ""}) {
         auto refusal = kGrant.check(kShellContent, op);
         ASSERT_TRUE(refusal) << op;
         EXPECT_EQ(refusal->message.rfind(std::string(op) + " not allowed", 0), 0u)
