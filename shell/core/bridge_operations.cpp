@@ -81,12 +81,12 @@ constexpr std::array<std::string_view, 3> kSecrets = {
 constexpr std::array<std::string_view, 1> kExports = {ops::kExportSaveCsv};
 
 constexpr std::array<PermissionSet, 6> kSets = {{
-    {kShellCoreSet, {}, kCoreDefaults},
-    {kHttpClientSet, kHttpClient, {}},
-    {kNotificationsSet, kNotificationsOffered, kNotificationsAdmitted},
-    {kUrlOpenerSet, kUrlOpener, {}},
-    {kSecretsSet, kSecrets, {}},
-    {kExportsSet, kExports, {}},
+    {kShellCorePermissions, {}, kCoreDefaults},
+    {kHttpClientPermissions, kHttpClient, {}},
+    {kNotificationsPermissions, kNotificationsOffered, kNotificationsAdmitted},
+    {kUrlOpenerPermissions, kUrlOpener, {}},
+    {kSecretsPermissions, kSecrets, {}},
+    {kExportsPermissions, kExports, {}},
 }};
 // clang-format on
 

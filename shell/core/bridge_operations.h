@@ -29,13 +29,13 @@ inline constexpr std::string_view kSecretsDelete = "secrets.delete";
 inline constexpr std::string_view kExportSaveCsv = "export.save_csv";
 } // namespace ops
 
-// Permission set names.
-inline constexpr std::string_view kShellCoreSet = "shell-core";
-inline constexpr std::string_view kHttpClientSet = "http-client";
-inline constexpr std::string_view kNotificationsSet = "notifications";
-inline constexpr std::string_view kUrlOpenerSet = "url-opener";
-inline constexpr std::string_view kSecretsSet = "secrets";
-inline constexpr std::string_view kExportsSet = "exports";
+// The names of the permission sets.
+inline constexpr std::string_view kShellCorePermissions = "shell-core";
+inline constexpr std::string_view kHttpClientPermissions = "http-client";
+inline constexpr std::string_view kNotificationsPermissions = "notifications";
+inline constexpr std::string_view kUrlOpenerPermissions = "url-opener";
+inline constexpr std::string_view kSecretsPermissions = "secrets";
+inline constexpr std::string_view kExportsPermissions = "exports";
 
 struct PermissionSet {
     std::string_view name;

@@ -14,7 +14,7 @@ ExportService::ExportService(ExportFolderFinder find_folder,
       m_dispatcher(dispatcher) {}
 
 std::vector<std::string> ExportService::operations() const {
-    return offered_operations(kExportsSet);
+    return offered_operations(kExportsPermissions);
 }
 
 void ExportService::call(std::string_view op, const nlohmann::json& args, Reply reply) {

@@ -9,7 +9,7 @@ NotificationService::NotificationService(Notifier notifier, Dispatcher& dispatch
     : m_notifier(std::move(notifier)), m_dispatcher(dispatcher) {}
 
 std::vector<std::string> NotificationService::operations() const {
-    return offered_operations(kNotificationsSet);
+    return offered_operations(kNotificationsPermissions);
 }
 
 void NotificationService::call(std::string_view op, const nlohmann::json& args, Reply reply) {

@@ -13,7 +13,7 @@ UrlOpenerService::UrlOpenerService(UrlLauncher launcher, ItemRevealer revealer,
       m_exported(std::move(exported)), m_dispatcher(dispatcher) {}
 
 std::vector<std::string> UrlOpenerService::operations() const {
-    return offered_operations(kUrlOpenerSet);
+    return offered_operations(kUrlOpenerPermissions);
 }
 
 void UrlOpenerService::call(std::string_view op, const nlohmann::json& args, Reply reply) {

@@ -79,7 +79,7 @@ class HttpService final : public Service {
           m_jar(config.cookie_file), m_worker(m_jar, dispatcher) {}
 
     std::vector<std::string> operations() const override {
-        return offered_operations(kHttpClientSet);
+        return offered_operations(kHttpClientPermissions);
     }
 
     void call(std::string_view op, const json& args, Reply reply) override {

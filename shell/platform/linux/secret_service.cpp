@@ -9,7 +9,9 @@ namespace {
 
 class SecretService final : public Service {
   public:
-    std::vector<std::string> operations() const override { return offered_operations(kSecretsSet); }
+    std::vector<std::string> operations() const override {
+        return offered_operations(kSecretsPermissions);
+    }
 
     void call(std::string_view op, const nlohmann::json& args, Reply reply) override {
         auto name = required_string(args, "name", op);

@@ -42,7 +42,7 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
     // Set up on its own thread once the window is shown: loading libcurl's libraries,
     // its TLS start-up, the worker thread and the cookie file are not needed to show it.
     auto http = std::make_unique<DeferredService>(
-        "HTTP client", offered_operations(kHttpClientSet),
+        "HTTP client", offered_operations(kHttpClientPermissions),
         [&config, &dispatcher] {
             return load_http_service(
                 net::HttpServiceConfig{HttpAllowList::for_service_origin(config.service_origin),

@@ -101,7 +101,7 @@ TEST(Grant, AdmitsEveryNameOfItsSetsButOffersOnlyWhatAServiceAnswers) {
         }
     }
     EXPECT_EQ(offered, 14u);
-    EXPECT_EQ(offered_operations(kHttpClientSet),
+    EXPECT_EQ(offered_operations(kHttpClientPermissions),
               (std::vector<std::string>{"http.fetch", "http.fetch_send", "http.fetch_read_body",
                                         "http.fetch_cancel", "http.fetch_cancel_body"}));
     EXPECT_THROW((void)offered_operations("no-such-set"), std::logic_error);
