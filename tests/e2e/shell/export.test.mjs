@@ -1,9 +1,10 @@
 // CSV exports through the shell: the file lands in the session's download folder
-// (~/Downloads, since the session has no user-dirs file), a second export of the day
-// takes " (2)", other names are refused, and the file manager shows only what was exported.
+// (~/Downloads while the session has no user-dirs file, else the folder it names), a
+// second export of the day takes " (2)", other names are refused, and the file manager
+// shows only what was exported.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, rm } from 'node:fs/promises';
+import { readFile, rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { openShell, bridgeCallScript, eventually } from '../lib/shell.mjs';
@@ -67,4 +68,22 @@ test('the file manager shows an exported file, and nothing else', async () => {
     assert.match(refused.error, /no file exported in this run/);
   }
   assert.equal((await fileManager.shown()).length, 1);
+});
+
+test('the download folder the user-dirs file names is used from the next export on', async () => {
+  const userDirs = join(process.env.XDG_CONFIG_HOME, 'user-dirs.dirs');
+  const folder = join(process.env.HOME, 'Téléchargements');
+  await writeFile(userDirs, '# written by the test\nXDG_DOWNLOAD_DIR="$HOME/Téléchargements"\n');
+  try {
+    const saved = await call('export.save_csv', { name: 'orvane-watchlist-2026-12-21.csv', text: 'Symbol\n' });
+    assert.equal(saved.ok, true, saved.error);
+    assert.deepEqual(saved.value, {
+      path: join(folder, 'orvane-watchlist-2026-12-21.csv'),
+      shownPath: '~/Téléchargements/orvane-watchlist-2026-12-21.csv',
+    });
+    assert.equal(await readFile(saved.value.path, 'utf8'), 'Symbol\n');
+  } finally {
+    await rm(userDirs, { force: true });
+    await rm(folder, { recursive: true, force: true });
+  }
 });
