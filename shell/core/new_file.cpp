@@ -70,8 +70,7 @@ std::string temporary_name() {
 
 // Gives the written file its final name without replacing anything: a hard link fails
 // on an existing name; where the file system has no hard links, a rename that refuses
-// to replace does the same.
-// Answers 0 or the errno.
+// to replace does the same. Answers 0 or the errno.
 int link_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::link(from.c_str(), to.c_str()) == 0)
         return 0;
