@@ -96,7 +96,7 @@ struct Names {
 };
 
 const Names& names() {
-    static const Names built = [] {
+    static const Names kBuilt = [] {
         Names n;
         for (const PermissionSet& set : kSets) {
             n.offered.insert(set.offered.begin(), set.offered.end());
@@ -105,7 +105,7 @@ const Names& names() {
         }
         return n;
     }();
-    return built;
+    return kBuilt;
 }
 
 } // namespace

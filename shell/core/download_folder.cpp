@@ -54,7 +54,7 @@ std::filesystem::path download_folder(const std::optional<std::string>& user_dir
 }
 
 std::string shown_path(const std::filesystem::path& path, const std::filesystem::path& home) {
-    const std::string text = path.string();
+    std::string text = path.string();
     std::string prefix = home.lexically_normal().string();
     while (prefix.size() > 1 && prefix.back() == '/')
         prefix.pop_back();
