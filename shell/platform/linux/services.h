@@ -14,7 +14,7 @@ namespace orvane {
 // services whose setup waits are returned, to be set up after the first paint, and tell
 // fail (which names them) when they cannot be. config and dispatcher must outlive them.
 std::vector<DeferredService*> register_services(ServiceRegistry& registry,
-                                               const ShellConfig& config, Dispatcher& dispatcher,
-                                               DeferredService::Fail fail);
+                                                const ShellConfig& config, Dispatcher& dispatcher,
+                                                DeferredService::Fail fail);
 
 } // namespace orvane
