@@ -1,4 +1,4 @@
-import { revealInFolder } from '../native/export';
+import { revealInFolder } from '../native/opener';
 import type { ExportState } from './useExport';
 import './ExportNotice.css';
 

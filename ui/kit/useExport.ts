@@ -1,15 +1,9 @@
 // Saving an export through the shell, and what the screen then says about it.
 import { useState } from 'preact/hooks';
-import { saveExport, type SavedExport } from '../native/export';
-import { todayLocal } from './format';
+import { saveExport, type SavedExport } from '../native/exports';
 import { useLatest } from './useLatest';
 
 export type ExportState = { saved: SavedExport } | { failed: string } | undefined;
-
-/** The file name of an export made today: PREFIX-YYYY-MM-DD.csv. */
-export function exportName(prefix: string, now = new Date()): string {
-  return `${prefix}-${todayLocal(now)}.csv`;
-}
 
 export function useExport(): { state: ExportState; save: (name: string, text: string) => void } {
   const [state, setState] = useState<ExportState>(undefined);

@@ -490,7 +490,7 @@ describe('import and export', () => {
     const calls: Array<[string, unknown]> = [];
     setBridgeForTests(async (op, args) => {
       calls.push([op, args]);
-      return op === 'files.save_export' ? { path: '/home/ann/Downloads/x.csv', shownPath: '~/Downloads/x.csv' } : null;
+      return op === 'export.save_csv' ? { path: '/home/ann/Downloads/x.csv', shownPath: '~/Downloads/x.csv' } : null;
     });
     serve({
       holdings: [
@@ -510,13 +510,13 @@ describe('import and export', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Export CSV' }));
     expect((await screen.findByText('Saved to ~/Downloads/x.csv')).textContent).toBe('Saved to ~/Downloads/x.csv');
     expect(calls[0]).toEqual([
-      'files.save_export',
+      'export.save_csv',
       {
         name: `orvane-holdings-${todayLocal()}.csv`,
         text: 'symbol,shares,cost_basis,currency,purchased_at,notes\r\nSAP.DE,3,100.5,EUR,2025-03-04,"a, ""b"""\r\n',
       },
     ]);
     fireEvent.click(screen.getByRole('button', { name: 'Show in folder' }));
-    expect(calls[1]).toEqual(['files.reveal_in_folder', { path: '/home/ann/Downloads/x.csv' }]);
+    expect(calls[1]).toEqual(['opener.reveal_item_in_dir', { path: '/home/ann/Downloads/x.csv' }]);
   });
 });

@@ -3,7 +3,8 @@ import { CsvFileButton } from '../../kit/CsvFileButton';
 import { ExportNotice } from '../../kit/ExportNotice';
 import { PageHeader } from '../../kit/PageHeader';
 import { Panel, PanelActionButton, PanelHeader } from '../../kit/Panel';
-import { exportName, useExport } from '../../kit/useExport';
+import { exportFileName } from '../../native/exports';
+import { useExport } from '../../kit/useExport';
 import { AddHoldingForm } from './AddHoldingForm';
 import { holdingsCsv } from './holdings-csv';
 import { HoldingsImportPanel } from './HoldingsImportPanel';
@@ -29,7 +30,7 @@ export function PortfolioScreen({ onPickSymbol, onSignIn }: PortfolioScreenProps
   if (!user) return <PortfolioSignInPrompt onSignIn={onSignIn} />;
 
   const { rows, totals } = derivePortfolio(portfolio.holdings, portfolio.prices);
-  const exportCsv = () => exported.save(exportName('orvane-holdings'), holdingsCsv(rows));
+  const exportCsv = () => exported.save(exportFileName('holdings'), holdingsCsv(rows));
   return (
     <div class="portfolio-screen">
       <PageHeader title="Portfolio" subtitle="Cost vs market value" />

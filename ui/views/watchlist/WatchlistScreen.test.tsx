@@ -434,7 +434,7 @@ describe('import and export', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Export CSV' }));
     await answersArrive();
     expect(saved).toEqual([
-      ['files.save_export', { name: `orvane-watchlist-${todayLocal()}.csv`, text: 'symbol\r\nAAPL\r\nNVDA\r\n' }],
+      ['export.save_csv', { name: `orvane-watchlist-${todayLocal()}.csv`, text: 'symbol\r\nAAPL\r\nNVDA\r\n' }],
     ]);
     expect(screen.getByText('Saved to ~/Downloads/w.csv')).toBeTruthy();
   });

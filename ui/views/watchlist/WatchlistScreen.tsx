@@ -4,7 +4,8 @@ import { CsvFileButton } from '../../kit/CsvFileButton';
 import { ExportNotice } from '../../kit/ExportNotice';
 import { PageHeader } from '../../kit/PageHeader';
 import { Panel, PanelActionButton, PanelHeader } from '../../kit/Panel';
-import { exportName, useExport } from '../../kit/useExport';
+import { exportFileName } from '../../native/exports';
+import { useExport } from '../../kit/useExport';
 import { useLoad } from '../../kit/useLoad';
 import { quoteIndex, upDownCounts } from './watchlist-quotes';
 import { useWatchlistImport } from './useWatchlistImport';
@@ -48,9 +49,7 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
           actions={
             <>
               <CsvFileButton label="Import CSV" onText={watchlistImport.open} />
-              <PanelActionButton
-                onClick={() => exported.save(exportName('orvane-watchlist'), watchlistCsv(list.symbols))}
-              >
+              <PanelActionButton onClick={() => exported.save(exportFileName('watchlist'), watchlistCsv(list.symbols))}>
                 Export CSV
               </PanelActionButton>
             </>
