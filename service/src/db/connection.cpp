@@ -17,9 +17,14 @@ constexpr int kBusyTimeoutMs = 5000;
 
 } // namespace
 
+Statement::Statement(Handle statement, Connection& owner, std::string sql)
+    : m_handle(std::move(statement)), m_statement(m_handle.get()), m_db(owner.handle()),
+      m_owner(owner), m_sql(std::move(sql)) {}
+
 Statement::~Statement() {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    m_owner.give_back(std::move(m_sql), std::move(m_handle));
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
@@ -113,16 +118,24 @@ void Connection::execute(std::string_view sql) {
 }
 
 Statement Connection::prepare(const std::string& sql) {
-    auto found = m_statements.find(sql);
-    if (found == m_statements.end()) {
-        sqlite3_stmt* raw = nullptr;
-        check(sqlite3_prepare_v3(m_db.get(), sql.c_str(), static_cast<int>(sql.size()),
-                                 SQLITE_PREPARE_PERSISTENT, &raw, nullptr),
-              m_db.get(), "prepare");
-        found =
-            m_statements.emplace(sql, std::unique_ptr<sqlite3_stmt, StatementFinalizer>(raw)).first;
+    if (auto found = m_idle_statements.find(sql); found != m_idle_statements.end()) {
+        auto statement = std::move(found->second);
+        m_idle_statements.erase(found);
+        return Statement(std::move(statement), *this, sql);
     }
-    return Statement(found->second.get(), m_db.get());
+    sqlite3_stmt* raw = nullptr;
+    check(sqlite3_prepare_v3(m_db.get(), sql.c_str(), static_cast<int>(sql.size()),
+                             SQLITE_PREPARE_PERSISTENT, &raw, nullptr),
+          m_db.get(), "prepare");
+    return Statement(Statement::Handle(raw), *this, sql);
+}
+
+void Connection::give_back(std::string sql, Statement::Handle statement) {
+    // A failed insert leaves the statement to be finalised instead of kept.
+    try {
+        m_idle_statements.emplace(std::move(sql), std::move(statement));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 std::int64_t Connection::last_insert_rowid() const {

@@ -1,7 +1,7 @@
 #pragma once
 // One SQLite connection with a cache of prepared statements, and the RAII pieces around it:
-// Statement (a borrowed prepared statement, reset when it goes out of scope) and
-// Transaction (rolls back unless committed).
+// Statement (a prepared statement lent to one user, reset and handed back to the cache when it
+// goes out of scope) and Transaction (rolls back unless committed).
 // Thread rule: a Connection and its statements are used by one thread at a time.
 #include <sqlite3.h>
 
@@ -29,9 +29,14 @@ struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
+class Connection;
+
 class Statement {
   public:
-    Statement(sqlite3_stmt* statement, sqlite3* db) : m_statement(statement), m_db(db) {}
+    using Handle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+    // Lent by the connection, which gets it back when the statement is destroyed.
+    Statement(Handle statement, Connection& owner, std::string sql);
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     ~Statement();
@@ -60,8 +65,11 @@ class Statement {
     std::optional<std::string> column_optional_text(int column) const;
 
   private:
+    Handle m_handle;
     sqlite3_stmt* m_statement;
     sqlite3* m_db;
+    Connection& m_owner;
+    std::string m_sql;
 };
 
 class Connection {
@@ -73,7 +81,9 @@ class Connection {
 
     // Runs one or more SQL statements without parameters.
     void execute(std::string_view sql);
-    // A prepared statement for this SQL text, prepared once per connection.
+    // A prepared statement for this SQL text, its own until it is destroyed: statements of
+    // one text open at once are separate SQLite statements. Each is prepared once and kept
+    // for the next use of its text.
     Statement prepare(const std::string& sql);
 
     std::int64_t last_insert_rowid() const;
@@ -81,9 +91,15 @@ class Connection {
     // True between BEGIN and its COMMIT or ROLLBACK (SQLite may roll back on its own).
     bool in_transaction() const;
 
+    sqlite3* handle() const { return m_db.get(); }
+
   private:
+    friend class Statement;
+    void give_back(std::string sql, Statement::Handle statement);
+
     std::unique_ptr<sqlite3, SqliteCloser> m_db;
-    std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, StatementFinalizer>> m_statements;
+    // The statements not lent out at the moment, by SQL text.
+    std::unordered_multimap<std::string, Statement::Handle> m_idle_statements;
 };
 
 // A write transaction (BEGIN IMMEDIATE, so concurrent writers queue on the busy timeout
