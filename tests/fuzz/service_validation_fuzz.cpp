@@ -24,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     (void)utf8_length(text);
     (void)check_password(text);
-    (void)check_purchased_at(text);
+    // Any day at all: the check against today must not change what a second pass gives.
+    constexpr std::int64_t kNow = 1797433200;
+    if (auto day = normalize_purchased_at(text, kNow)) {
+        auto again = normalize_purchased_at(day.value(), kNow);
+        FUZZ_CHECK(again && again.value() == day.value());
+    }
     (void)is_iso8601_time(text);
     if (auto email = normalize_email(text)) {
         auto again = normalize_email(email.value());

@@ -11,11 +11,48 @@ Error wrong_credentials() {
     return {ErrorCode::unauthorized, "Wrong e-mail or password"};
 }
 
+const char* refusal_text(LoginThrottle::Scope scope) {
+    switch (scope) {
+    case LoginThrottle::Scope::email_and_source:
+        return "Too many failed sign-ins for this e-mail; try again in ";
+    case LoginThrottle::Scope::source:
+        return "Too many failed sign-ins from this address; try again in ";
+    case LoginThrottle::Scope::registrations:
+        return "Too many registrations from this address; try again in ";
+    }
+    return "Too many attempts; try again in ";
+}
+
+// Settles an admitted sign-in with the throttle: as abandoned unless it was judged.
+class PendingSignIn {
+  public:
+    PendingSignIn(LoginThrottle& throttle, const std::string& email, const std::string& source)
+        : m_throttle(throttle), m_email(email), m_source(source) {}
+    PendingSignIn(const PendingSignIn&) = delete;
+    PendingSignIn& operator=(const PendingSignIn&) = delete;
+    ~PendingSignIn() {
+        if (!m_settled)
+            m_throttle.abandoned(m_email, m_source);
+    }
+
+    void judge(bool right) {
+        m_settled = true;
+        if (right)
+            m_throttle.succeeded(m_email, m_source);
+        else
+            m_throttle.failed(m_email, m_source, LoginThrottle::Clock::now());
+    }
+
+  private:
+    LoginThrottle& m_throttle;
+    const std::string& m_email;
+    const std::string& m_source;
+    bool m_settled = false;
+};
+
 Error refused(const LoginThrottle::Refusal& refusal) {
     const auto minutes = std::chrono::ceil<std::chrono::minutes>(refusal.remaining).count();
-    const char* what = refusal.scope == LoginThrottle::Scope::email_and_source
-                           ? "Too many failed sign-ins for this e-mail; try again in "
-                           : "Too many failed sign-ins from this address; try again in ";
+    const char* what = refusal_text(refusal.scope);
     return {ErrorCode::too_many_requests,
             what + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes")};
 }
@@ -27,6 +64,8 @@ AccountService::AccountService(db::Database& database, const AccountPolicy& poli
       m_throttle({policy.max_failed_sign_ins, policy.failure_window, policy.lockout,
                   policy.longest_lockout},
                  {policy.max_failed_sign_ins_per_source, policy.failure_window, policy.lockout,
+                  policy.longest_lockout},
+                 {policy.max_registrations_per_source, policy.failure_window, policy.lockout,
                   policy.longest_lockout}),
       m_token_lifetime(policy.token_lifetime) {}
 
@@ -36,7 +75,8 @@ NewSession AccountService::new_session(const IssuedToken& token) const {
 }
 
 Result<SignedIn> AccountService::register_account(std::string_view email, std::string_view password,
-                                                  std::optional<std::string> name) {
+                                                  std::optional<std::string> name,
+                                                  const std::string& source) {
     auto normalized_email = normalize_email(email);
     if (!normalized_email)
         return normalized_email.error();
@@ -45,6 +85,9 @@ Result<SignedIn> AccountService::register_account(std::string_view email, std::s
     auto normalized_name = normalize_name(std::move(name));
     if (!normalized_name)
         return normalized_name.error();
+    // Counted before the e-mail is looked up, so that probing for taken e-mails counts too.
+    if (auto refusal = m_throttle.admit_registration(source, LoginThrottle::Clock::now()))
+        return refused(*refusal);
 
     if (m_store.find_by_email(normalized_email.value()))
         return Error{ErrorCode::conflict, "An account with this e-mail already exists"};
@@ -72,9 +115,11 @@ Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_vie
         return wrong_credentials();
 
     const auto& key = normalized_email.value();
-    // Counted before the password is checked, so that guesses sent at once all count.
+    // Pending from here until the password is judged, so that guesses sent at once cannot
+    // overrun the limit.
     if (auto refusal = m_throttle.admit(key, source, LoginThrottle::Clock::now()))
         return refused(*refusal);
+    PendingSignIn pending(m_throttle, key, source);
 
     const auto account = m_store.find_by_email(key);
     bool verified = false;
@@ -83,9 +128,9 @@ Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_vie
     } else {
         m_hasher.verify_nothing(password);
     }
+    pending.judge(verified);
     if (!verified)
         return wrong_credentials();
-    m_throttle.succeeded(key, source);
 
     auto token = issue_token();
     m_store.add_session(account->user.id, new_session(token));

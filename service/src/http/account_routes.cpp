@@ -39,7 +39,7 @@ Response post_register(const Request& req, accounts::AccountService& accounts) {
         return reply_failure(name.error());
 
     auto signed_in = accounts.register_account(credentials->email, credentials->password,
-                                               std::move(name.value()));
+                                               std::move(name.value()), req.remote_addr);
     if (!signed_in)
         return reply_failure(signed_in.error());
     return reply_json(201, to_json(signed_in.value()));

@@ -30,6 +30,8 @@ constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::size_t kReadChunkBytes = 4096;
 // A streamed body (a download) is sent in pieces of this size.
 constexpr std::size_t kBodyChunkBytes = 64 * 1024;
+// The text argument of refuse() that keeps the status's usual text.
+const std::string kUsualText;
 
 // refusal_for_head() has let through no other expectation.
 bool expects_continue(const WireRequest& head) {
@@ -109,13 +111,15 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
 
     RequestParser parser;
     parser.header_limit(static_cast<std::uint32_t>(kMaxRequestHeadBytes));
-    parser.body_limit(kMaxRequestBodyBytes);
+    // The largest any route takes; the route's own limit is applied once the head is read.
+    const auto& router = m_server.m_router;
+    parser.body_limit(router.max_body_bytes());
     bool folded = false;
     m_waiting = true; // a stop may close a connection whose head has not arrived
     const auto head_error = co_await read_head(parser, folded);
     m_waiting = false;
     if (head_error == http::error::header_limit) {
-        co_await refuse(431, "", "");
+        co_await refuse(431, "", "", kUsualText);
         co_return false;
     }
     // The parser judges a declared length against the body limit as soon as it has the head.
@@ -123,7 +127,9 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
     if (head_error == http::error::body_limit) {
         const std::string method(parser.get().method_string());
         const std::string path(parser.get().target().substr(0, parser.get().target().find('?')));
-        co_await refuse(413, method, path);
+        const auto limit = router.options_for(method, percent_decode(path, false)).max_body_bytes;
+        const auto text = text_for_body_limit(limit);
+        co_await refuse(413, method, path, text);
         co_return false;
     }
     if (head_error == http::error::end_of_stream || head_error == beast::error::timeout ||
@@ -131,7 +137,7 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
         head_error == asio::error::connection_reset)
         co_return false;
     if (head_error) {
-        co_await refuse(400, "", "");
+        co_await refuse(400, "", "", kUsualText);
         co_return false;
     }
 
@@ -140,10 +146,14 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
     const std::string method(head.method_string());
     const std::string raw_path(head.target().substr(0, head.target().find('?')));
     // A folded line is read one way by Beast and maybe another by a proxy in front.
-    if (const auto refusal = folded ? std::optional(400) : refusal_for_head(head)) {
-        co_await refuse(*refusal, method, raw_path);
+    const auto options = router.options_for(method, percent_decode(raw_path, false));
+    if (const auto refusal =
+            folded ? std::optional(400) : refusal_for_head(head, options.max_body_bytes)) {
+        const auto text = *refusal == 413 ? text_for_body_limit(options.max_body_bytes) : "";
+        co_await refuse(*refusal, method, raw_path, text);
         co_return false;
     }
+    parser.body_limit(options.max_body_bytes);
     if (!parser.is_done()) {
         if (expects_continue(head)) {
             static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -157,7 +167,8 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
         auto [body_error, body_bytes] =
             co_await http::async_read(m_stream, m_buffer, parser, kTuple);
         if (body_error == http::error::body_limit) {
-            co_await refuse(413, method, raw_path);
+            const auto text = text_for_body_limit(options.max_body_bytes);
+            co_await refuse(413, method, raw_path, text);
             co_return false;
         }
         if (body_error)
@@ -168,7 +179,7 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
     const bool keep_alive = parser.get().keep_alive();
     const bool http10 = parser.get().version() == 10;
     auto req = to_request(parser.release(), m_remote_addr);
-    const auto res = co_await handle(req);
+    const auto res = co_await handle(req, options);
     const bool close = !keep_alive || m_server.m_stopping || m_closing_for_room;
     const bool sent = co_await write_answer(res, req.method != "HEAD", close, http10);
     log_answer(req.method, req.path, res.status, start);
@@ -205,15 +216,26 @@ asio::awaitable<beast::error_code> HttpServer::Connection::read_head(RequestPars
     }
 }
 
-asio::awaitable<Response> HttpServer::Connection::handle(Request& req) {
+asio::awaitable<Response> HttpServer::Connection::handle(Request& req,
+                                                         const RouteOptions& options) {
     const auto& router = m_server.m_router;
     const auto& guard = m_server.m_guard;
+    const auto answer_on = [&](auto& pool) {
+        return asio::co_spawn(
+            pool,
+            [&]() -> asio::awaitable<Response> { co_return answer_request(router, guard, req); },
+            asio::use_awaitable);
+    };
+    if (options.hashes_passwords) {
+        // Placed in the hashing queue only while the client is under its share of it.
+        const auto pass = m_server.m_hashing_gate.enter(m_remote_addr);
+        if (!pass)
+            co_return reply_error(429, kTooManyHashingRequestsText);
+        co_return co_await answer_on(m_server.m_hashing);
+    }
     if (!may_block(req.method, m_server.m_limits.reads_may_block))
         co_return answer_request(router, guard, req);
-    co_return co_await asio::co_spawn(
-        m_server.m_blocking,
-        [&]() -> asio::awaitable<Response> { co_return answer_request(router, guard, req); },
-        asio::use_awaitable);
+    co_return co_await answer_on(m_server.m_blocking);
 }
 
 asio::awaitable<bool> HttpServer::Connection::write_answer(const Response& res, bool with_body,
@@ -259,9 +281,10 @@ asio::awaitable<bool> HttpServer::Connection::write_file(const std::string& head
 }
 
 asio::awaitable<void> HttpServer::Connection::refuse(int status, const std::string& method,
-                                                     const std::string& path) {
+                                                     const std::string& path,
+                                                     const std::string& text) {
     const auto start = std::chrono::steady_clock::now();
-    const auto res = reply_error(status, text_for_status(status));
+    const auto res = reply_error(status, text.empty() ? text_for_status(status) : text);
     if (co_await write_answer(res, method != "HEAD", /*close=*/true, /*http10=*/false)) {
         if (!method.empty())
             log_answer(method, percent_decode(path, false), status, start);

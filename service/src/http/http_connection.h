@@ -41,13 +41,14 @@ class HttpServer::Connection : public std::enable_shared_from_this<HttpServer::C
     boost::asio::awaitable<bool> wait_for_request_bytes(bool first);
     // Reads the head into the parser; also says whether the head held a folded line.
     boost::asio::awaitable<boost::beast::error_code> read_head(RequestParser& parser, bool& folded);
-    boost::asio::awaitable<Response> handle(Request& req);
+    boost::asio::awaitable<Response> handle(Request& req, const RouteOptions& options);
     boost::asio::awaitable<bool> write_answer(const Response& res, bool with_body, bool close,
                                               bool http10);
     boost::asio::awaitable<bool> write_file(const std::string& head, const FileBody& file);
-    // Answers an error the HTTP layer gives by itself, then ends the connection.
+    // Answers an error the HTTP layer gives by itself (its usual text unless one is given),
+    // then ends the connection.
     boost::asio::awaitable<void> refuse(int status, const std::string& method,
-                                        const std::string& path);
+                                        const std::string& path, const std::string& text);
     // Stops sending, reads and drops what the client still sends for a while, then closes.
     boost::asio::awaitable<void> linger_and_close();
     void log_answer(const std::string& method, const std::string& path, int status,

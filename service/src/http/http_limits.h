@@ -25,6 +25,15 @@ inline constexpr std::size_t kMaxRequestHeaderFields = 100;
 // A longer request target is a 414.
 inline constexpr std::size_t kMaxRequestTargetBytes = 8192;
 inline constexpr std::size_t kMaxRequestBodyBytes = 64 * 1024;
+// The routes that take many records at once (a batch of holdings) accept up to this much.
+inline constexpr std::size_t kMaxBatchRequestBodyBytes = 4 * 1024 * 1024;
+
+// Requests that hash a password (sign-in, registration) may be queued or running at once
+// from one client address; more are refused with 429 at once.
+inline constexpr std::size_t kMaxHashingRequestsPerClient = 8;
+// Password hashes run on threads of their own, about one per core and at most this many:
+// each hash holds 64 MiB while it runs.
+inline constexpr unsigned kMaxHashingThreads = 8;
 
 // Connections open at once. When all are taken, the connection that has waited longest for
 // its next request (an idle kept-alive one) is closed to make room; when none is idle, the
@@ -46,6 +55,13 @@ struct ServerLimits {
     // GET and HEAD handlers are answered on the I/O threads unless they may block (a market
     // that asks an upstream over the network); then they go to the blocking pool as well.
     bool reads_may_block = false;
+    // Threads of the hashing routes; 0 picks about one per core (at most kMaxHashingThreads).
+    unsigned hashing_threads = 0;
+    std::size_t hashing_per_client = kMaxHashingRequestsPerClient;
 };
+
+// The hashing threads that `requested` asks for: itself, or 0 for about one per core this
+// process may run on.
+unsigned hashing_thread_count(unsigned requested);
 
 } // namespace orvane::service

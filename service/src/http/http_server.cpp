@@ -8,6 +8,9 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -28,14 +31,21 @@ constexpr int kListenBacklog = 1024;
 // When accept fails for want of file descriptors, try again after this pause.
 constexpr auto kAcceptRetryPause = std::chrono::milliseconds(50);
 
-// The CPUs this process may run on (a taskset narrows them), at most kMaxIoThreads.
-unsigned io_thread_count() {
+// Hashing threads yield the CPU to the threads that answer everyone else.
+constexpr int kHashingNiceness = 10;
+
+// The CPUs this process may run on (a taskset narrows them).
+unsigned allowed_cpus() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0
                          ? CPU_COUNT(&allowed)
                          : static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(static_cast<unsigned>(cpus), 1u, kMaxIoThreads);
+    return static_cast<unsigned>(std::max(cpus, 1));
+}
+
+unsigned io_thread_count() {
+    return std::min(allowed_cpus(), kMaxIoThreads);
 }
 
 std::vector<std::unique_ptr<asio::io_context>> make_contexts() {
@@ -47,17 +57,40 @@ std::vector<std::unique_ptr<asio::io_context>> make_contexts() {
 
 } // namespace
 
+unsigned hashing_thread_count(unsigned requested) {
+    return requested > 0 ? requested : std::min(allowed_cpus(), kMaxHashingThreads);
+}
+
 HttpServer::HttpServer(const Router& router, LogWriter& log, ServerLimits limits,
                        RequestGuard guard)
     : m_router(router), m_log(log), m_limits(limits), m_guard(std::move(guard)),
       m_contexts(make_contexts()), m_acceptor(*m_contexts.front()), m_blocking(kBlockingThreads),
+      m_hashing(static_cast<int>(hashing_thread_count(limits.hashing_threads))),
+      m_hashing_guard(m_hashing.get_executor()), m_hashing_gate(limits.hashing_per_client),
       m_connections(limits.max_connections, limits.max_connections_per_address) {
     for (auto& context : m_contexts)
         m_guards.emplace_back(context->get_executor());
+    for (unsigned i = 0; i < hashing_thread_count(limits.hashing_threads); ++i) {
+        m_hashing_threads.emplace_back([this] {
+            // Linux gives each thread its own niceness; failing to lower it changes nothing else.
+            [[maybe_unused]] const int lowered =
+                setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kHashingNiceness);
+            m_hashing.run();
+        });
+    }
 }
 
 HttpServer::~HttpServer() {
     m_blocking.join();
+    stop_hashing_threads();
+}
+
+void HttpServer::stop_hashing_threads() {
+    m_hashing_guard.reset();
+    for (auto& thread : m_hashing_threads) {
+        if (thread.joinable())
+            thread.join();
+    }
 }
 
 Result<int> HttpServer::bind(const std::string& host, int port) {
@@ -96,6 +129,7 @@ void HttpServer::run() {
     for (auto& thread : threads)
         thread.join();
     m_blocking.join();
+    stop_hashing_threads();
 }
 
 void HttpServer::accept_next() {

@@ -1,10 +1,13 @@
 #pragma once
 // The service's HTTP/1.1 server: Boost.Beast on Asio, event-driven. A few I/O threads serve
 // every connection, each thread with its own io_context and its share of the connections, so
-// a connection needs no locking; handlers that may block (password hashing, durable writes)
-// run on a separate pool so that they never hold up the reading and writing of others.
+// a connection needs no locking; handlers that may block (durable writes) run on a separate
+// pool so that they never hold up the reading and writing of others, and the routes that hash
+// passwords on a third, of about one thread per core at a lower priority, so that a crowd
+// signing in never holds up anyone's writes or reads.
 // Thread rule: bind() and run() from one thread; stop() from any thread, at any time.
 #include "core/result.h"
+#include "http/client_gate.h"
 #include "http/connection_table.h"
 #include "http/http_limits.h"
 #include "http/log_writer.h"
@@ -21,7 +24,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +63,7 @@ class HttpServer {
     // Runs action on the connection's own strand, if it is still open.
     void post_to_connection(std::uint64_t id, void (Connection::*action)());
     void shut_down();
+    void stop_hashing_threads();
 
     const Router& m_router;
     LogWriter& m_log;
@@ -70,6 +76,11 @@ class HttpServer {
     std::size_t m_next_context = 0;
     boost::asio::ip::tcp::acceptor m_acceptor;
     boost::asio::thread_pool m_blocking;
+    // The hashing routes' own threads, at a lower priority (see http_server.cpp).
+    boost::asio::io_context m_hashing;
+    std::optional<WorkGuard> m_hashing_guard;
+    std::vector<std::thread> m_hashing_threads;
+    ClientGate m_hashing_gate;
     ConnectionTable m_connections;
     std::atomic<bool> m_stopping = false;
     std::mutex m_mutex;

@@ -22,5 +22,9 @@ Response delete_watchlist_item(const Request& req, ListServices& services);
 Response get_holdings(const Request& req, ListServices& services);
 Response post_holding(const Request& req, ListServices& services);
 Response delete_holding(const Request& req, ListServices& services);
+// PATCH /api/portfolio/holdings/{id}: new shares, cost basis, purchase time and notes.
+Response patch_holding(const Request& req, ListServices& services);
+// POST /api/portfolio/holdings/batch: {"holdings": [...]}, stored all together or not at all.
+Response post_holdings_batch(const Request& req, ListServices& services);
 
 } // namespace orvane::service

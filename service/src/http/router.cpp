@@ -1,5 +1,7 @@
 #include "http/router.h"
 
+#include <algorithm>
+
 namespace orvane::service {
 
 namespace {
@@ -25,16 +27,21 @@ void Router::get(std::string_view pattern, Handler handler) {
     add("GET", pattern, std::move(handler));
 }
 
-void Router::post(std::string_view pattern, Handler handler) {
-    add("POST", pattern, std::move(handler));
+void Router::post(std::string_view pattern, Handler handler, RouteOptions options) {
+    add("POST", pattern, std::move(handler), options);
+}
+
+void Router::patch(std::string_view pattern, Handler handler, RouteOptions options) {
+    add("PATCH", pattern, std::move(handler), options);
 }
 
 void Router::del(std::string_view pattern, Handler handler) {
     add("DELETE", pattern, std::move(handler));
 }
 
-void Router::add(const char* method, std::string_view pattern, Handler handler) {
-    Route route{method, {}, std::move(handler)};
+void Router::add(const char* method, std::string_view pattern, Handler handler,
+                 RouteOptions options) {
+    Route route{method, {}, std::move(handler), options};
     each_segment(pattern, [&](std::string_view segment) {
         const bool is_param =
             segment.size() >= 2 && segment.front() == '{' && segment.back() == '}';
@@ -42,6 +49,9 @@ void Router::add(const char* method, std::string_view pattern, Handler handler) 
         return true;
     });
     m_routes.push_back(std::move(route));
+    m_max_body_bytes = std::max(m_max_body_bytes, options.max_body_bytes);
+    if (options.hashes_passwords || options.max_body_bytes != kMaxRequestBodyBytes)
+        m_methods_with_options.insert(method);
 }
 
 bool Router::matches(const Route& route, std::string_view path, std::vector<std::string>& params) {
@@ -61,14 +71,32 @@ bool Router::matches(const Route& route, std::string_view path, std::vector<std:
     return walked && index == route.segments.size();
 }
 
-std::optional<Response> Router::dispatch(Request& req) const {
-    const std::string_view method = req.method == "HEAD" ? "GET" : std::string_view(req.method);
+const Router::Route* Router::find(std::string_view method, std::string_view path,
+                                  std::vector<std::string>& params) const {
+    if (method == "HEAD")
+        method = "GET";
     for (const auto& route : m_routes) {
-        if (route.method == method && matches(route, req.path, req.path_params))
-            return route.handler(req);
+        if (route.method == method && matches(route, path, params))
+            return &route;
     }
-    req.path_params.clear();
-    return std::nullopt;
+    params.clear();
+    return nullptr;
+}
+
+RouteOptions Router::options_for(std::string_view method, std::string_view path) const {
+    // Most requests (every GET) are of a method without options: no need to match them twice.
+    if (!m_methods_with_options.contains(method))
+        return {};
+    std::vector<std::string> params;
+    const auto* route = find(method, path, params);
+    return route ? route->options : RouteOptions{};
+}
+
+std::optional<Response> Router::dispatch(Request& req) const {
+    const auto* route = find(req.method, req.path, req.path_params);
+    if (!route)
+        return std::nullopt;
+    return route->handler(req);
 }
 
 } // namespace orvane::service

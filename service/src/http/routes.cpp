@@ -10,10 +10,13 @@ void register_routes(Router& server, RouteServices& services) {
     auto& accounts = services.accounts;
     auto& lists = services.lists;
 
-    server.post("/api/register",
-                [&accounts](const Request& req) { return post_register(req, accounts); });
-    server.post("/api/auth/token",
-                [&accounts](const Request& req) { return post_auth_token(req, accounts); });
+    const RouteOptions hashing{.hashes_passwords = true};
+    server.post(
+        "/api/register", [&accounts](const Request& req) { return post_register(req, accounts); },
+        hashing);
+    server.post(
+        "/api/auth/token",
+        [&accounts](const Request& req) { return post_auth_token(req, accounts); }, hashing);
     server.get("/api/auth/me",
                [&accounts](const Request& req) { return get_auth_me(req, accounts); });
 
@@ -30,6 +33,11 @@ void register_routes(Router& server, RouteServices& services) {
                 [&lists](const Request& req) { return post_holding(req, lists); });
     server.del("/api/portfolio/holdings",
                [&lists](const Request& req) { return delete_holding(req, lists); });
+    server.post("/api/portfolio/holdings/batch",
+                [&lists](const Request& req) { return post_holdings_batch(req, lists); },
+                {.max_body_bytes = kMaxBatchRequestBodyBytes});
+    server.patch("/api/portfolio/holdings/{id}",
+                 [&lists](const Request& req) { return patch_holding(req, lists); });
 
     server.get("/downloads/{file}",
                [&services](const Request& req) { return get_download(req, services.downloads); });

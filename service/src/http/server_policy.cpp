@@ -42,6 +42,13 @@ std::string text_for_status(int status) {
     }
 }
 
+std::string text_for_body_limit(std::size_t max_body_bytes) {
+    const bool mebibytes = max_body_bytes >= 1024 * 1024 && max_body_bytes % (1024 * 1024) == 0;
+    return "Request body is larger than " +
+           (mebibytes ? std::to_string(max_body_bytes / (1024 * 1024)) + " MiB"
+                      : std::to_string(max_body_bytes / 1024) + " KiB");
+}
+
 Response answer_request(const Router& router, const RequestGuard& guard, Request& req) {
     if (auto refusal = guard.refusal(req))
         return std::move(*refusal);

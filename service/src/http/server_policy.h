@@ -5,12 +5,19 @@
 #include "http/request_guard.h"
 #include "http/router.h"
 
+#include <cstddef>
 #include <string>
 
 namespace orvane::service {
 
 // The text of an error answer that the HTTP layer gives without a handler.
 std::string text_for_status(int status);
+// The text of a 413 for a route that takes at most this many bytes.
+std::string text_for_body_limit(std::size_t max_body_bytes);
+
+// The 429 of a client with too many password-hashing requests in the server at once.
+inline constexpr const char* kTooManyHashingRequestsText =
+    "Too many sign-in attempts at once; try again in a moment";
 
 // The guard's refusal, or the route's answer; whatever a handler throws becomes a 500, an
 // unmatched request a 404, and an error answer left without a body gets its JSON text.

@@ -36,7 +36,7 @@ bool has_folded_line(std::string_view head_bytes) {
     return false;
 }
 
-std::optional<int> refusal_for_head(const WireRequest& head) {
+std::optional<int> refusal_for_head(const WireRequest& head, std::size_t max_body_bytes) {
     if (static_cast<std::size_t>(std::distance(head.begin(), head.end())) > kMaxRequestHeaderFields)
         return 431;
     if (head.target().size() > kMaxRequestTargetBytes)
@@ -56,8 +56,8 @@ std::optional<int> refusal_for_head(const WireRequest& head) {
     if (!is_strict_content_length(head))
         return 400;
     const auto length = head.find(http::field::content_length);
-    if (length != head.end() && (length->value().size() > 6 ||
-                                 std::stoul(std::string(length->value())) > kMaxRequestBodyBytes))
+    // A strict length has at most kMaxLengthDigits digits, so it fits.
+    if (length != head.end() && std::stoull(std::string(length->value())) > max_body_bytes)
         return 413;
     return std::nullopt;
 }

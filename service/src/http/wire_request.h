@@ -1,6 +1,7 @@
 #pragma once
 // Checks the head of a request that Beast has parsed, and turns the whole request into the
 // Request that the handlers read.
+#include "http/http_limits.h"
 #include "http/request.h"
 
 #include <boost/beast/http/message.hpp>
@@ -15,8 +16,9 @@ namespace orvane::service {
 using WireRequest = boost::beast::http::request<boost::beast::http::string_body>;
 
 // The status that refuses this head before its body is read (400, 411, 413, 414, 417, 431),
-// or nothing when the request may be read on.
-std::optional<int> refusal_for_head(const WireRequest& head);
+// or nothing when the request may be read on; its route takes at most max_body_bytes.
+std::optional<int> refusal_for_head(const WireRequest& head,
+                                    std::size_t max_body_bytes = kMaxRequestBodyBytes);
 
 // True when the Content-Length fields, if any, are one field of plain decimal digits.
 bool is_strict_content_length(const WireRequest& head);

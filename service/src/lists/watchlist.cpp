@@ -37,6 +37,10 @@ Result<WatchlistItem> Watchlist::add(std::int64_t user_id, std::string_view symb
     return m_database.write([&](db::Connection& connection) -> Result<WatchlistItem> {
         if (auto existing = find_item(connection, user_id, normalized.value()))
             return *existing;
+        auto count = connection.prepare("SELECT count(*) FROM watchlist_items WHERE user_id = ?");
+        count.bind_all(user_id);
+        if (count.step() && count.column_int(0) >= static_cast<std::int64_t>(kMaxWatchlistSymbols))
+            return invalid_input("This list is full");
         WatchlistItem item{normalized.value(), unix_now()};
         auto insert = connection.prepare(
             "INSERT INTO watchlist_items (user_id, symbol, added_at) VALUES (?, ?, ?)");

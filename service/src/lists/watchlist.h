@@ -21,7 +21,8 @@ class Watchlist {
     explicit Watchlist(db::Database& database) : m_database(database) {}
 
     std::vector<WatchlistItem> items(std::int64_t user_id);
-    // Adding a symbol that is already listed keeps the existing entry and yields it.
+    // Adding a symbol that is already listed keeps the existing entry and yields it; a list
+    // holds at most kMaxWatchlistSymbols.
     Result<WatchlistItem> add(std::int64_t user_id, std::string_view symbol);
     Result<WatchlistItem> remove(std::int64_t user_id, std::string_view symbol);
 
