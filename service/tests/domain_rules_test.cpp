@@ -27,6 +27,62 @@ TEST(Validation, Iso8601Times) {
     }
 }
 
+TEST(Validation, PurchaseTimesAreStoredInOneFormAndNeverInTheFuture) {
+    // 2024-05-10T15:00:00Z.
+    constexpr std::int64_t kNow = 1715353200;
+    struct Case {
+        const char* given;
+        const char* stored; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"2024-05-01T00:00:00.000Z", "2024-05-01T00:00:00.000Z"},
+        {"2024-05-01t00:00z", "2024-05-01T00:00:00.000Z"},
+        {"2024-05-01T00:00:00.1239Z", "2024-05-01T00:00:00.123Z"},
+        {"2024-05-01T00:00:00+02:00", "2024-04-30T22:00:00.000Z"},
+        {"2024-12-31T23:30:00-01:00", nullptr}, // 2025 in UTC: the future
+        {"2024-03-01T01:00:00+02:00", "2024-02-29T23:00:00.000Z"},
+        {"2024-05-11T23:59:59.999Z", "2024-05-11T23:59:59.999Z"}, // one day of grace
+        {"2024-05-12T00:00:00.000Z", nullptr},
+        {"2024-05-11T23:00:00-02:00", nullptr}, // the 12th in UTC
+        {"0000-01-01T00:30:00+01:00", nullptr}, // before year 0 in UTC
+        {"2024-02-30T00:00:00.000Z", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto stored = normalize_purchased_at(c.given, kNow);
+        if (c.stored) {
+            EXPECT_EQ(stored ? stored.value() : stored.error().message, c.stored) << c.given;
+        } else {
+            EXPECT_FALSE(stored) << c.given;
+        }
+    }
+    EXPECT_EQ(normalize_purchased_at("2024-05-12T00:00:00.000Z", kNow).error().message,
+              "Purchase date cannot be in the future");
+}
+
+TEST(Validation, AmountsNamesAndNotesHaveBounds) {
+    EXPECT_TRUE(check_shares(999999999999.0));
+    EXPECT_FALSE(check_shares(1e12));
+    EXPECT_TRUE(check_cost_basis(999999999999.0));
+    EXPECT_FALSE(check_cost_basis(1e12));
+    for (const char* bad : {"a\x01b", "tab\there", "del\x7f", "c1\xc2\x85", "nul"}) {
+        std::string name = bad;
+        if (name == "nul")
+            name = std::string("a\0b", 3);
+        const auto normalized = normalize_name(name);
+        ASSERT_FALSE(normalized) << name;
+        EXPECT_EQ(normalized.error().message, "name must not contain control characters");
+    }
+    EXPECT_EQ(normalize_name(" Zoë \n").value(), "Zoë");
+    EXPECT_TRUE(normalize_notes(std::string(500, 'n')));
+    EXPECT_TRUE(normalize_notes(std::string(500, 'n') + "  "));
+    // Counted in characters, not bytes.
+    std::string accented;
+    for (int i = 0; i < 500; ++i)
+        accented += "\xc3\xa9";
+    EXPECT_TRUE(normalize_notes(accented));
+    EXPECT_FALSE(normalize_notes(std::string(501, 'n')));
+}
+
 TEST(Validation, EmailsAndSymbolsNormalise) {
     EXPECT_EQ(normalize_email(" Ann.Lee+tag@Mail.Example.ORG\t").value(),
               "ann.lee+tag@mail.example.org");
@@ -47,11 +103,14 @@ TEST(Validation, EmailsAndSymbolsNormalise) {
 TEST(LoginThrottle, LocksAfterRepeatedFailuresAndForgetsOldOnes) {
     using namespace std::chrono_literals;
     using Throttle = accounts::LoginThrottle;
-    Throttle throttle({3, 10min, 5min, 5min}, {100, 10min, 5min, 5min});
+    Throttle throttle({3, 10min, 5min, 5min}, {100, 10min, 5min, 5min}, {20, 10min, 5min, 5min});
     const auto start = Throttle::Clock::time_point{} + 1h;
     const std::string from = "10.0.0.1";
+    // A wrong sign-in: refused, or admitted and then failed.
     const auto refused = [&](const std::string& email, Throttle::Clock::time_point at) {
         const auto refusal = throttle.admit(email, from, at);
+        if (!refusal)
+            throttle.failed(email, from, at);
         return refusal ? std::optional(refusal->remaining) : std::nullopt;
     };
 
@@ -70,6 +129,7 @@ TEST(LoginThrottle, LocksAfterRepeatedFailuresAndForgetsOldOnes) {
     // A success clears the count.
     EXPECT_FALSE(refused("mixed", start));
     EXPECT_FALSE(refused("mixed", start));
+    EXPECT_FALSE(throttle.admit("mixed", from, start));
     throttle.succeeded("mixed", from);
     EXPECT_FALSE(refused("mixed", start));
     EXPECT_FALSE(refused("mixed", start));
@@ -81,7 +141,8 @@ TEST(AccountService, ExpiredTokensAreRefused) {
     accounts::AccountPolicy policy;
     policy.token_lifetime = std::chrono::seconds(0);
     accounts::AccountService service(database, policy);
-    const auto signed_in = service.register_account("exp@example.com", "12345678", std::nullopt);
+    const auto signed_in =
+        service.register_account("exp@example.com", "12345678", std::nullopt, "127.0.0.1");
     ASSERT_TRUE(signed_in);
     const auto checked = service.authenticate(signed_in->token);
     ASSERT_FALSE(checked);
@@ -112,6 +173,27 @@ TEST(Connection, EnforcesForeignKeysAndSyncsEveryCommit) {
     auto count = connection->prepare("SELECT count(*) FROM holdings");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.column_int(0), 0);
+}
+
+TEST(Connection, StatementsOfOneTextOpenAtOnceAreIndependent) {
+    testing::TempDir dir;
+    db::Connection connection(dir.path() / "s.db");
+    connection.execute("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1), (2), (3);");
+    const std::string sql = "SELECT x FROM t WHERE x >= ? ORDER BY x";
+    // For each row of the outer query, the same query again from that row on.
+    auto outer = connection.prepare(sql);
+    outer.bind_all(std::int64_t{1});
+    std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+    while (outer.step()) {
+        const auto x = outer.column_int(0);
+        auto inner = connection.prepare(sql);
+        inner.bind_all(x);
+        while (inner.step())
+            pairs.emplace_back(x, inner.column_int(0));
+    }
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{1, 1}, {1, 2}, {1, 3},
+                                                                         {2, 2}, {2, 3}, {3, 3}};
+    EXPECT_EQ(pairs, expected);
 }
 
 TEST(Migrations, ApplyOnceAndRefuseANewerDatabase) {

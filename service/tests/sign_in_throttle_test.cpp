@@ -19,9 +19,8 @@ using namespace std::chrono_literals;
 class SignInThrottleTest : public SharedServiceTest<SignInThrottleTest> {
   protected:
     // A sign-in sent from the given loopback address; yields the status and error text.
-    static std::pair<int, std::string> sign_in_from(const std::string& source,
-                                                    const std::string& email,
-                                                    const std::string& password) {
+    static std::pair<int, std::string>
+    sign_in_from(const std::string& source, const std::string& email, const std::string& password) {
         const auto body = nlohmann::json{{"email", email}, {"password", password}}.dump();
         RawConnection connection(s_service->port(), source);
         connection.send("POST /api/auth/token HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -33,6 +32,22 @@ class SignInThrottleTest : public SharedServiceTest<SignInThrottleTest> {
         const auto json = nlohmann::json::parse(answer->body, nullptr, false);
         return {answer->status, json.is_object() ? json.value("error", "") : ""};
     }
+
+    // The same, sent again while the service answers that the address has too many sign-ins
+    // in progress, as a client told to try again in a moment does.
+    static std::pair<int, std::string> sign_in_patiently(const std::string& source,
+                                                         const std::string& email,
+                                                         const std::string& password) {
+        for (;;) {
+            auto answer = sign_in_from(source, email, password);
+            if (answer.second != kTooManyAtOnce)
+                return answer;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    static constexpr const char* kTooManyAtOnce =
+        "Too many sign-in attempts at once; try again in a moment";
 };
 
 TEST_F(SignInThrottleTest, ConcurrentGuessesAreAllCounted) {
@@ -79,7 +94,7 @@ TEST_F(SignInThrottleTest, ASourceGuessingManyEmailsIsRefusedForAll) {
         sprayers.emplace_back([&, e] {
             for (int guess = 0; guess < 4; ++guess) {
                 const auto email = "spray" + std::to_string(e) + "@example.com";
-                if (sign_in_from("127.0.0.4", email, "guess").first == 401)
+                if (sign_in_patiently("127.0.0.4", email, "guess").first == 401)
                     ++wrong;
             }
         });
@@ -89,17 +104,20 @@ TEST_F(SignInThrottleTest, ASourceGuessingManyEmailsIsRefusedForAll) {
     EXPECT_EQ(wrong, 100);
     const auto refused = sign_in_from("127.0.0.4", "bystander@example.com", "bystanders password");
     EXPECT_EQ(refused.first, 429);
-    EXPECT_EQ(refused.second, "Too many failed sign-ins from this address; try again in 15 minutes");
+    EXPECT_EQ(refused.second,
+              "Too many failed sign-ins from this address; try again in 15 minutes");
     EXPECT_EQ(sign_in_from("127.0.0.5", "bystander@example.com", "bystanders password").first, 200);
 }
 
 TEST(LoginThrottle, EachFurtherBlockLastsTwiceAsLongUpToTheCeiling) {
     using Throttle = accounts::LoginThrottle;
-    Throttle throttle({5, 15min, 15min, 2h}, {100, 15min, 15min, 2h});
+    Throttle throttle({5, 15min, 15min, 2h}, {100, 15min, 15min, 2h}, {20, 15min, 15min, 2h});
     auto now = Throttle::Clock::time_point{} + 1h;
     const auto earn_block = [&] {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             EXPECT_FALSE(throttle.admit("a@example.com", "10.0.0.1", now));
+            throttle.failed("a@example.com", "10.0.0.1", now);
+        }
         const auto refusal = throttle.admit("a@example.com", "10.0.0.1", now);
         EXPECT_TRUE(refusal);
         return refusal ? refusal->remaining : Throttle::Clock::duration{};
@@ -109,9 +127,11 @@ TEST(LoginThrottle, EachFurtherBlockLastsTwiceAsLongUpToTheCeiling) {
         EXPECT_EQ(earn_block(), block);
         // Another source is never refused for this e-mail.
         EXPECT_FALSE(throttle.admit("a@example.com", "10.0.0.2", now));
+        throttle.abandoned("a@example.com", "10.0.0.2");
         now += block;
     }
     // A success from the source ends its blocks: the next ones start short again.
+    EXPECT_FALSE(throttle.admit("a@example.com", "10.0.0.1", now));
     throttle.succeeded("a@example.com", "10.0.0.1");
     EXPECT_EQ(earn_block(), 15min);
 }
