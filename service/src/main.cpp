@@ -7,6 +7,7 @@
 #include "market/live/live_market.h"
 #include "market/market_source.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -52,6 +53,7 @@ std::unique_ptr<market::MarketSource> make_market(const cli::Options& options) {
     settings.upstream_bases = options.upstream_bases;
     if (!options.upstream_user_agent.empty())
         settings.session.user_agent = options.upstream_user_agent;
+    settings.allow_private_article_hosts = options.allow_private_article_hosts;
     return market::make_live_market(std::move(settings));
 }
 
@@ -117,7 +119,13 @@ int serve(const cli::Options& options) {
 
 } // namespace
 
+// Each thread that allocates would otherwise get an arena of its own (up to eight per core),
+// and freed memory in one is not reused by the others: parsed pages left the process far
+// above the cache's bound. A few arenas serve the service's threads well enough.
+constexpr int kMallocArenas = 2;
+
 int main(int argc, char** argv) {
+    mallopt(M_ARENA_MAX, kMallocArenas);
     std::vector<std::string_view> args(argv + 1, argv + argc);
     auto line = cli::parse_command_line(
         args, {environment_value("XDG_DATA_HOME"), environment_value("HOME")});

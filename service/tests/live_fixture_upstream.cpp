@@ -249,10 +249,13 @@ std::string FixtureUpstream::silent_base() const {
 std::string FixtureUpstream::page_url(const std::string& name) const {
     return api_base() + "/pages/" + name;
 }
-std::vector<std::string> FixtureUpstream::service_args() const {
-    return {"--market",        "live",
-            "--upstream-base", "yahoo=" + api_base(),
-            "--upstream-base", "yahoo-cookie=" + cookie_base()};
+std::vector<std::string> FixtureUpstream::service_args(bool allow_private_article_hosts) const {
+    std::vector<std::string> args{"--market",        "live",
+                                  "--upstream-base", "yahoo=" + api_base(),
+                                  "--upstream-base", "yahoo-cookie=" + cookie_base()};
+    if (allow_private_article_hosts)
+        args.emplace_back("--allow-private-article-hosts");
+    return args;
 }
 
 int FixtureUpstream::requests(const std::string& path) const {

@@ -38,8 +38,9 @@ class FixtureUpstream {
     // A host that accepts connections and never answers them.
     std::string silent_base() const;
     std::string page_url(const std::string& name) const;
-    // The two --upstream-base arguments that point the service here.
-    std::vector<std::string> service_args() const;
+    // The arguments that point the service here: the two --upstream-base, and (since the
+    // publishers' pages are on loopback too) --allow-private-article-hosts unless told not to.
+    std::vector<std::string> service_args(bool allow_private_article_hosts = true) const;
 
     // Requests seen for a path (without its query), and their query strings in order.
     int requests(const std::string& path) const;

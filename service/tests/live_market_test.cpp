@@ -31,6 +31,7 @@ class LiveMarketTest : public ::testing::Test {
                                    {"yahoo-cookie", upstream.cookie_base()}};
         settings.clock_ms = [this] { return now_ms.load(); };
         settings.http.total_timeout_ms = 3000;
+        settings.allow_private_article_hosts = true; // the publishers' pages are on loopback
         if (adjust)
             adjust(settings);
         times = settings.times;

@@ -100,6 +100,8 @@ std::string usage_text() {
            ")\n"
            "  --upstream-user-agent TEXT  user agent of the live market's session calls (default:\n"
            "                         a browser's)\n"
+           "  --allow-private-article-hosts  let article links and their redirects lead to\n"
+           "                         loopback and private addresses (default off: public ones only)\n"
            "  --downloads DIR        folder whose files are served under /downloads/ (default\n"
            "                         none: /downloads/ answers 404)\n"
            "  --max-connections N    connections open at once; when all are taken the one idle\n"
@@ -133,6 +135,10 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
             return CommandLine{Command::help, {}};
         if (flag == "--version")
             return CommandLine{Command::version, {}};
+        if (flag == "--allow-private-article-hosts" && !inline_value) {
+            line.options.allow_private_article_hosts = true;
+            continue;
+        }
         if (flag != "--listen" && flag != "--data-dir" && flag != "--market" &&
             flag != "--downloads" && flag != "--max-connections" &&
             flag != "--max-connections-per-address" && flag != "--allowed-origin" &&

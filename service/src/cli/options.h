@@ -30,6 +30,8 @@ struct Options {
     std::size_t max_connections_per_address = kDefaultMaxConnectionsPerAddress;
     // --allowed-origin values: origins whose pages may call the service.
     std::vector<std::string> allowed_origins;
+    // --allow-private-article-hosts: article links may lead to loopback and private hosts.
+    bool allow_private_article_hosts = false;
 };
 
 enum class Command { run, help, version };

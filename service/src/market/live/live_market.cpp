@@ -2,14 +2,18 @@
 // requests and the back-off. Cache keys name the resource (kind, upper-case symbol, range...).
 #include "market/live/live_market.h"
 
-#include "market/article/article_extractor.h"
+#include "market/article/extraction_thread.h"
+#include "market/article/page_fetcher.h"
 #include "market/live/market_provider.h"
+#include "market/live/news_index.h"
 #include "market/live/upstream_failure.h"
 #include "market/live/yahoo_provider.h"
 #include "market/market_unavailable.h"
 #include "market/response_cache.h"
 #include "market/single_flight.h"
 #include "market/symbol_rules.h"
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +29,8 @@ using nlohmann::json;
 
 constexpr std::int64_t kQuotesVersionPeriodMs = 1000;
 constexpr std::int64_t kNewsItemMemoryMs = 24 * 3'600'000; // articles of listed news stay readable
+// After a page this large, the allocator hands its free memory back to the system.
+constexpr std::size_t kTrimAfterPageBytes = 256 * 1024;
 const std::string kBackedOff = "the provider asked to slow down; try again in a moment";
 
 std::string lower(std::string_view text) {
@@ -64,9 +70,18 @@ std::size_t size_of(const std::optional<Quote>& quote) {
            quote->long_name.size() + quote->currency.size() + quote->exchange.size();
 }
 
-bool absolute_web_address(const std::string& link) {
-    const std::string start = lower(std::string_view(link).substr(0, 8));
-    return start.starts_with("https://") || start.starts_with("http://");
+PageFetchSettings page_settings(const LiveSettings& settings) {
+    PageFetchSettings pages;
+    pages.max_bytes = settings.article_page_bytes;
+    pages.allow_private_hosts = settings.allow_private_article_hosts;
+    pages.address_allowed = settings.article_address_allowed;
+    return pages;
+}
+
+ArticleContent article_failure(const char* reason) {
+    ArticleContent failed;
+    failed.reason = reason;
+    return failed;
 }
 
 class LiveMarket final : public MarketSource {
@@ -78,7 +93,8 @@ class LiveMarket final : public MarketSource {
               YahooBases{base_or(m_settings.upstream_bases, "yahoo", YahooBases{}.api),
                          base_or(m_settings.upstream_bases, "yahoo-cookie", YahooBases{}.cookie)},
               m_settings.session, [this] { return now_ms(); })),
-          m_cache(m_settings.cache_bytes), m_backoff(m_settings.backoff) {
+          m_pages(m_settings.http, page_settings(m_settings)), m_cache(m_settings.cache_bytes),
+          m_news(m_settings.news_index_items, kNewsItemMemoryMs), m_backoff(m_settings.backoff) {
         if (!m_settings.clock_ms)
             m_settings.clock_ms = system_ms;
     }
@@ -180,13 +196,9 @@ class LiveMarket final : public MarketSource {
 
     std::vector<NewsItem> news(std::string_view query, int limit) const override {
         using Items = std::vector<NewsItem>;
-        return *cached<Items>(
+        auto listing = cached<Items>(
             "news:" + lower(query) + ':' + std::to_string(limit),
-            [&] {
-                Items items = m_provider->news(query, limit);
-                remember_news_items(items);
-                return items;
-            },
+            [&] { return m_provider->news(query, limit); },
             [&](const Items&) { return m_settings.times.news_ms; },
             [](const Items& items) {
                 std::size_t bytes = sizeof(Items);
@@ -194,15 +206,17 @@ class LiveMarket final : public MarketSource {
                     bytes += size_of(item);
                 return bytes;
             });
+        // Served from the cache or not, the listing's articles stay readable.
+        m_news.listed(*listing, now_ms());
+        return *listing;
     }
 
     // Only items of a news list this service gave out can be read: the uuid names the link.
     std::optional<ArticleResponse> article(std::string_view uuid) const override {
         const std::int64_t now = now_ms();
-        const auto item_hit = m_cache.find(item_key(uuid), now);
-        if (!item_hit)
+        const auto item = m_news.find(uuid, now);
+        if (!item)
             return std::nullopt;
-        const auto item = std::static_pointer_cast<const NewsItem>(item_hit->value);
         const std::string key = "article:" + std::string(uuid);
         std::shared_ptr<const ArticleContent> content;
         if (const auto hit = m_cache.find(key, now); hit && hit->fresh) {
@@ -236,7 +250,6 @@ class LiveMarket final : public MarketSource {
     static std::string quote_key(const std::string& upper_symbol) {
         return "quote:" + upper_symbol;
     }
-    static std::string item_key(std::string_view uuid) { return "item:" + std::string(uuid); }
 
     std::int64_t now_ms() const { return m_settings.clock_ms(); }
 
@@ -433,39 +446,31 @@ class LiveMarket final : public MarketSource {
         }
     }
 
-    void remember_news_items(const std::vector<NewsItem>& items) const {
-        const std::int64_t now = now_ms();
-        for (const auto& item : items)
-            m_cache.store(item_key(item.uuid), std::make_shared<const NewsItem>(item),
-                          size_of(item), now, kNewsItemMemoryMs);
-    }
-
+    // The page behind a news link, fetched and extracted within one deadline.
     ArticleContent article_content(const std::string& link) const {
-        ArticleContent failed;
-        failed.reason = "fetch";
-        if (!absolute_web_address(link))
-            return failed;
-        HttpRequest request;
-        request.url = link;
-        request.follow_redirects = true;
-        request.max_body_bytes = m_settings.article_page_bytes;
-        request.headers.emplace_back("Accept: text/html,application/xhtml+xml");
-        const HttpResponse page = m_http.get(request);
-        if (page.status != 200)
-            return failed;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(m_settings.article_deadline_ms);
+        FetchedPage page = m_pages.fetch(link, deadline);
+        if (page.outcome == FetchedPage::Outcome::refused)
+            return article_failure("refused");
+        if (page.outcome != FetchedPage::Outcome::fetched || page.status != 200)
+            return article_failure("fetch");
         const std::string type = lower(page.content_type);
-        if (!type.empty() && type.find("html") == std::string::npos) {
-            ArticleContent none;
-            none.reason = "no_content";
-            return none;
-        }
-        return extract_article(page.body);
+        if (!type.empty() && type.find("html") == std::string::npos)
+            return article_failure("no_content");
+        const bool large = page.body.size() > kTrimAfterPageBytes;
+        ArticleContent content = extract_article_until(std::move(page.body), deadline);
+        if (large)
+            malloc_trim(0);
+        return content;
     }
 
     LiveSettings m_settings;
     UpstreamHttp m_http;
     std::unique_ptr<MarketProvider> m_provider;
+    PageFetcher m_pages;
     mutable ResponseCache m_cache;
+    mutable NewsIndex m_news;
     mutable SingleFlight m_flights;
     mutable UpstreamBackoff m_backoff;
     mutable std::atomic<std::int64_t> m_quote_generation = 0;

@@ -8,6 +8,8 @@
 #include "market/live/yahoo_session.h"
 #include "market/market_source.h"
 
+#include <sys/socket.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,6 +43,15 @@ struct LiveSettings {
     CacheTimes times;
     std::size_t cache_bytes = 64 * 1024 * 1024;
     std::size_t article_page_bytes = 2 * 1024 * 1024;
+    // One deadline for reading an article: every redirect, the page and its extraction.
+    std::int64_t article_deadline_ms = 8'000;
+    // Article links (and their redirects) may lead to loopback and private addresses; off,
+    // only public ones are fetched. The upstream bases are trusted as configured either way.
+    bool allow_private_article_hosts = false;
+    // Replaces the public-address rule for article links when set (tests).
+    std::function<bool(const sockaddr*)> article_address_allowed;
+    // News items whose articles can be read, at most; each for a day after its last listing.
+    std::size_t news_index_items = 10'000;
     HttpSettings http;
     SessionSettings session; // the cookie and crumb of quotes and summaries
     BackoffSettings backoff;

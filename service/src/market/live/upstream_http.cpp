@@ -1,6 +1,7 @@
 #include "market/live/upstream_http.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +21,17 @@ struct Transfer {
     std::size_t limit = 0;
     bool too_large = false;
     HttpResponse* response = nullptr;
+    const std::function<bool(const sockaddr*)>* address_allowed = nullptr;
 };
+
+curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (!(*transfer->address_allowed)(&address->addr)) {
+        transfer->response->address_refused = true;
+        return CURL_SOCKET_BAD;
+    }
+    return socket(address->family, address->socktype, address->protocol);
+}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -85,6 +96,7 @@ struct UpstreamHttp::Shared {
         for (CURL* handle : idle)
             curl_easy_cleanup(handle);
         curl_share_cleanup(share);
+        curl_slist_free_all(pinned);
     }
 
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
@@ -117,13 +129,17 @@ struct UpstreamHttp::Shared {
     static constexpr std::size_t kLocks = 8;
     static constexpr std::size_t kMaxIdle = 32;
     CURLSH* share = nullptr;
+    curl_slist* pinned = nullptr;
     std::array<std::mutex, kLocks> locks;
     std::mutex pool_mutex;
     std::vector<CURL*> idle;
 };
 
 UpstreamHttp::UpstreamHttp(HttpSettings settings)
-    : m_settings(std::move(settings)), m_shared(std::make_unique<Shared>()) {}
+    : m_settings(std::move(settings)), m_shared(std::make_unique<Shared>()) {
+    for (const auto& entry : m_settings.pinned_addresses)
+        m_shared->pinned = curl_slist_append(m_shared->pinned, entry.c_str());
+}
 
 UpstreamHttp::~UpstreamHttp() = default;
 
@@ -156,6 +172,15 @@ HttpResponse UpstreamHttp::get(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                      std::min(m_settings.connect_timeout_ms, total_ms));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, total_ms);
+    if (m_shared->pinned)
+        curl_easy_setopt(handle, CURLOPT_RESOLVE, m_shared->pinned);
+    if (request.direct)
+        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    if (request.address_allowed) {
+        transfer.address_allowed = &request.address_allowed;
+        curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &on_open_socket);
+        curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, &transfer);
+    }
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);

@@ -2,7 +2,10 @@
 // The live market's HTTP client (libcurl): connections, TLS sessions and DNS answers are
 // shared by every call, HTTP/2 where the server offers it, certificates always verified,
 // bounded connect and total times, and answers cut off beyond a size limit.
+#include <sys/socket.h>
+
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,8 @@ struct HttpSettings {
     long total_timeout_ms = 15000;
     std::size_t max_body_bytes = 8 * 1024 * 1024;
     std::string user_agent = "Orvane/" ORVANE_VERSION " (market-data service)";
+    // Fixed addresses for host names, as "HOST:PORT:ADDRESS" (libcurl's CURLOPT_RESOLVE).
+    std::vector<std::string> pinned_addresses;
 };
 
 struct HttpRequest {
@@ -23,6 +28,10 @@ struct HttpRequest {
     std::size_t max_body_bytes = 0;   // 0: the client's limit
     long timeout_ms = 0;              // 0: the client's total time
     std::string user_agent;           // empty: the client's
+    // When set, every address is judged just before a socket is opened for it (after name
+    // resolution, so what is judged is what is dialled), and a refused one is never dialled.
+    std::function<bool(const sockaddr*)> address_allowed;
+    bool direct = false; // never through a proxy named in the environment
 };
 
 struct HttpResponse {
@@ -32,6 +41,7 @@ struct HttpResponse {
     std::string content_type;
     std::string location;                 // where a redirect that was not followed points
     std::vector<std::string> set_cookies; // "name=value" of every Set-Cookie
+    bool address_refused = false;         // address_allowed turned an address down
 };
 
 class UpstreamHttp {
