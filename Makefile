@@ -15,6 +15,11 @@ MARKET     ?= demo
 # libFuzzer targets (tests/fuzz): clang, AddressSanitizer and UndefinedBehaviorSanitizer.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 300
+# The service's readers of outside input from the internet get longer: article extraction and
+# the mapping of the provider's answers.
+FUZZ_LONG_SECONDS ?= 600
+FUZZ_LONG_TARGETS := article_extract live_answers
+FUZZ_TARGETS := $(sort $(notdir $(wildcard tests/fuzz/corpus/*)))
 
 .PHONY: all deps ui build run dev package test test-core test-ui test-e2e bench screenshots clean fuzz fuzz-build fuzz-replay
 
@@ -68,9 +73,11 @@ fuzz-build: deps
 fuzz-replay: fuzz-build
 	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure -j $(JOBS)
 
-# Fuzzes each target for FUZZ_SECONDS (FUZZ_JOBS at once); new finds are reported.
+# Fuzzes each target for FUZZ_SECONDS, the long ones for FUZZ_LONG_SECONDS (FUZZ_JOBS at
+# once); new finds are reported, and crashing inputs join the committed corpus.
 fuzz: fuzz-build
-	tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) \
+		$(foreach t,$(FUZZ_TARGETS),$(if $(filter $(t),$(FUZZ_LONG_TARGETS)),$(t)=$(FUZZ_LONG_SECONDS),$(t)))
 
 screenshots: build
 	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane ORVANE_SERVICE_BINARY=$(BUILD)/service/orvane-service scripts/desktop-session node scripts/screenshots.mjs docs/screenshots

@@ -1,9 +1,12 @@
 // Reading the story out of publishers' pages: what is kept, what is dropped, and the pages
 // that hold no story at all.
 #include "market/article/article_extractor.h"
+#include "market/article/extraction_thread.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +105,105 @@ TEST(ArticleExtraction, DeeplyNestedPagesAreRefusedBeforeParsing) {
     for (int i = 0; i < 5000; ++i)
         flat += "<p>" + std::string(40, 'x') + "<li>item";
     EXPECT_TRUE(extract_article(flat + story).ok);
+}
+
+} // namespace
+} // namespace orvane::service::market
+
+namespace orvane::service::market {
+namespace {
+
+std::string story_paragraphs(int count) {
+    std::string body;
+    for (int i = 0; i < count; ++i)
+        body += "<p>Paragraph " + std::to_string(i) + " of a story long enough to be read.</p>";
+    return body;
+}
+
+std::string times(const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+// Shapes that the parser nests deeper than a count of tags suggests: it ignores the slash of
+// <div/>, stray end tags close nothing, "<!-->" is a whole comment, a '>' inside a quoted
+// attribute value ends nothing, and </form> leaves what the form holds open. Parsed, each made
+// the parser's time grow with the square of its depth and its recursive release overflow the
+// stack.
+TEST(ArticleExtraction, PagesThatNestDeeplyInAnyShapeAreRefused) {
+    const std::string story = "<article>" + story_paragraphs(10) + "</article>";
+    const std::vector<std::pair<const char*, std::string>> pages{
+        {"<div>", times("<div>", 100'000)},
+        {"<div/>", times("<div/>", 100'000)},
+        {"</b><div>", times("</b><div>", 100'000)},
+        {"<!--><div>", times("<!--><div>", 100'000) + "-->"},
+        {"quoted end tags", times("<div title=\"></div>\">", 100'000)},
+        {"</form>", times("<form><div></form>", 100'000)},
+        {"svg left by <div/>", "<svg>" + times("<div/>", 100'000)},
+        {"reopened formatting", times("<p><b><i><u><s>x</p>", 100'000)},
+    };
+    for (const auto& [name, deep] : pages) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(extract_article(deep + story).reason, "no_content");
+    }
+    // What only looks deep is read: self-closed SVG shapes, closed elements, comments.
+    for (const std::string& shallow :
+         {"<svg>" + times("<path d=\"M0 0\"/>", 5'000) + "</svg>",
+          times("<div><span>a</span></div>", 5'000), times("<!-- <div> -->", 5'000),
+          times("<p><b>x</b></p>", 5'000)}) {
+        EXPECT_TRUE(extract_article(shallow + story).ok) << shallow.substr(0, 40);
+    }
+}
+
+// Gumbo loses the text of a doctype inside <noscript>; extraction must not.
+TEST(ArticleExtraction, RepeatedExtractionKeepsTheHeapFlat) {
+    const std::string page = "<html><body><noscript><!doctype " + std::string(100'000, 'x') +
+                             "><!doctype y></noscript><article>" + story_paragraphs(10) +
+                             "</article></body></html>";
+    (void)extract_article(page);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(extract_article(page).ok);
+    EXPECT_LT(mallinfo2().uordblks, before + 1024 * 1024); // a leak would be ~10 MB
+}
+
+TEST(ArticleExtraction, TheBodyIsBoundedAndEndsWithAnEllipsisWhenCut) {
+    const std::string ellipsis = "<p>\u2026</p>";
+    struct Case {
+        const char* name;
+        std::string page;
+    };
+    const std::string long_text(400'000, 'w');
+    const Case cases[] = {
+        {"elements", "<article>" + story_paragraphs(6'000) + "</article>"},
+        {"text", "<article><p>" + long_text + "</p>" + story_paragraphs(10) + "</article>"},
+        {"depth", "<article>" + story_paragraphs(10) + times("<div>", 40) +
+                      "<p>Too deep to be read, far below the story itself.</p></article>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto article = extract_article(c.page);
+        ASSERT_TRUE(article.ok);
+        const auto& html = article.content_html;
+        EXPECT_TRUE(html.ends_with(ellipsis)) << html.substr(html.size() - 100);
+        std::int64_t elements = 0;
+        for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1))
+            elements += html[at + 1] != '/';
+        EXPECT_LE(elements, 5'000);
+        EXPECT_LE(article.length, 200'001);
+        EXPECT_EQ(html.find("Too deep"), std::string::npos);
+    }
+    const auto whole = extract_article("<article>" + story_paragraphs(100) + "</article>");
+    EXPECT_FALSE(whole.content_html.ends_with(ellipsis));
+}
+
+TEST(ArticleExtraction, TheExtractionThreadAnswersByItsDeadline) {
+    const std::string page = "<article>" + story_paragraphs(10) + "</article>";
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_TRUE(extract_article_until(page, now + std::chrono::seconds(10)).ok);
+    EXPECT_EQ(extract_article_until(page, now).reason, "no_content");
 }
 
 } // namespace

@@ -88,6 +88,7 @@ TEST(CommandLine, BadFlagsExitWithUsageError) {
         {{"--allowed-origin", "https://a.example/"}, "is not an origin"},
         {{"--allowed-origin", "a.example"}, "is not an origin"},
         {{"--allowed-origin", "https://user@a.example"}, "is not an origin"},
+        {{"--allow-private-article-hosts=yes"}, "unknown option"}, // a switch takes no value
     };
     for (const auto& c : cases) {
         const auto result = run_service_command(c.args);
@@ -103,6 +104,12 @@ TEST(CommandLine, DefaultsFollowTheEnvironment) {
     EXPECT_EQ(parsed->options.port, 3000);
     EXPECT_EQ(parsed->options.market, "demo");
     EXPECT_EQ(parsed->options.data_dir, "/xdg/orvane-service");
+    EXPECT_FALSE(parsed->options.allow_private_article_hosts);
+    parsed = cli::parse_command_line({"--allow-private-article-hosts", "--market", "live"},
+                                     {std::string("/xdg"), std::nullopt});
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed->options.allow_private_article_hosts);
+    EXPECT_EQ(parsed->options.market, "live");
     parsed =
         cli::parse_command_line({"--listen", "[::1]:8080"}, {std::nullopt, std::string("/home/u")});
     ASSERT_TRUE(parsed);

@@ -294,5 +294,19 @@ TEST(LiveRoutesFailure, AFailingUpstreamIsAnErrorStatusWithItsReason) {
     EXPECT_TRUE(status.body["reason"].get<std::string>().starts_with("the provider asked"));
 }
 
+// The fixture's publishers are on loopback: without the setting nothing of theirs is read.
+TEST(LiveRoutesArticles, PrivatePublishersNeedTheSetting) {
+    FixtureUpstream upstream;
+    TempDir dir;
+    ServiceProcess service(dir.path() / "data", upstream.service_args(false));
+    auto client = service.client();
+    ASSERT_EQ(get_json(client, "/api/news?q=stock%20market&limit=10").status, 200);
+    const auto reply = get_json(client, "/api/news/article/u-wire");
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body["article"], json({{"ok", false}, {"reason", "refused"}}));
+    EXPECT_EQ(reply.body["item"]["link"], upstream.page_url("wire-story")); // "Open original"
+    EXPECT_EQ(upstream.requests("/pages/wire-story"), 0);
+}
+
 } // namespace
 } // namespace orvane::service::testing

@@ -4,6 +4,7 @@
 #include "http/router.h"
 #include "live_fixture_upstream.h"
 #include "market/live/live_market.h"
+#include "market/live/news_index.h"
 #include "market/market_unavailable.h"
 #include "market_test_server.h"
 
@@ -436,6 +437,75 @@ TEST_F(LiveMarketTest, MembersOfWrongTypesCountAsAbsent) {
     EXPECT_FALSE(q.dividend_yield);
     EXPECT_FALSE(q.trailing_pe);
     EXPECT_EQ(q.forward_pe, 12.5);
+}
+
+// A publisher's story whose body alone takes half of the small cache below.
+std::string large_story() {
+    std::string page = "<html><body><article>";
+    for (int i = 0; page.size() < 400'000; ++i)
+        page += "<p>Paragraph " + std::to_string(i) + " of a long story, long enough to read.</p>";
+    return page + "</article></body></html>";
+}
+
+TEST_F(LiveMarketTest, ArticlesOfAListingStayReadableWhileLargePagesFillTheCache) {
+    start([](market::LiveSettings& settings) { settings.cache_bytes = 600 * 1024; });
+    upstream.replace_body("/pages/", large_story(), "text/html; charset=utf-8");
+    const auto items = live->news("stock market", 10);
+    ASSERT_EQ(items.size(), 5u);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& item : items) {
+            SCOPED_TRACE(item.uuid);
+            const auto article = live->article(item.uuid);
+            ASSERT_TRUE(article.has_value());
+            EXPECT_TRUE(article->article.ok);
+            EXPECT_EQ(article->item.link, item.link);
+        }
+    EXPECT_FALSE(live->article("never-listed").has_value());
+}
+
+TEST(NewsIndex, KeepsTheMostRecentlyListedWithinItsCountAndTime) {
+    market::NewsIndex index(3, 1000);
+    const auto item = [](const char* uuid) {
+        market::NewsItem news;
+        news.uuid = uuid;
+        news.link = std::string("https://news.example/") + uuid;
+        return news;
+    };
+    index.listed({item("a"), item("b"), item("c")}, 0);
+    index.listed({item("a")}, 10); // listed again: now the newest
+    index.listed({item("d")}, 20);
+    EXPECT_TRUE(index.find("a", 20));
+    EXPECT_FALSE(index.find("b", 20)); // listed longest ago, past the count
+    EXPECT_EQ(index.find("d", 20)->link, "https://news.example/d");
+    EXPECT_TRUE(index.find("c", 1000));
+    EXPECT_FALSE(index.find("c", 1001)); // past the time since its last listing
+    EXPECT_EQ(index.size(), 3u);
+}
+
+TEST_F(LiveMarketTest, OneDeadlineEndsTheWholeArticleRead) {
+    start([](market::LiveSettings& settings) {
+        settings.article_deadline_ms = 300;
+        settings.http.total_timeout_ms = 10'000;
+    });
+    ASSERT_FALSE(live->news("stock market", 10).empty());
+    upstream.delay("/pages/", 2000);
+    const auto started = std::chrono::steady_clock::now();
+    const auto article = live->article("u-wire");
+    ASSERT_TRUE(article.has_value());
+    EXPECT_EQ(article->article.reason, "fetch");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+}
+
+TEST_F(LiveMarketTest, ArticleLinksToPrivateHostsAreRefusedWithoutTheSetting) {
+    start([](market::LiveSettings& settings) { settings.allow_private_article_hosts = false; });
+    ASSERT_FALSE(live->news("stock market", 10).empty());
+    const auto article = live->article("u-wire");
+    ASSERT_TRUE(article.has_value());
+    EXPECT_FALSE(article->article.ok);
+    EXPECT_EQ(article->article.reason, "refused");
+    EXPECT_EQ(upstream.requests("/pages/wire-story"), 0);
+    // The upstream bases, on the same loopback host, are trusted as configured.
+    EXPECT_TRUE(live->quote("AAPL").has_value());
 }
 
 } // namespace
