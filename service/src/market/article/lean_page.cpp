@@ -26,21 +26,29 @@ char lower(char ch) {
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-bool is_void(std::string_view name) {
-    return among(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame",
+enum Kind : unsigned {
+    kVoid = 1,
+    kFormatting = 2,
+    kSpecial = 4,
+    kClosesP = 8,
+    kBreaksOut = 16,
+    kRawText = 32,
+};
+
+// What the tree builder makes of each element name it treats apart: one look-up per tag.
+unsigned kinds(std::string_view name) {
+    static const std::unordered_map<std::string_view, unsigned> kKinds = [] {
+        std::unordered_map<std::string_view, unsigned> table;
+        const auto add = [&](unsigned kind, Names names) {
+            for (const auto each : names)
+                table[each] |= kind;
+        };
+        add(kVoid, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame",
                         "hr", "image", "img", "input", "keygen", "link", "meta", "param",
                         "source", "track", "wbr"});
-}
-
-bool is_formatting(std::string_view name) {
-    return among(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
+        add(kFormatting, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
                         "strike", "strong", "tt", "u"});
-}
-
-// The tree builder's "special" elements: an end tag of an ordinary element stops at them.
-bool is_special(std::string_view name) {
-    return among(name,
-                 {"address", "applet",   "area",     "article",  "aside",    "base",
+        add(kSpecial, {"address", "applet",   "area",     "article",  "aside",    "base",
                   "basefont", "bgsound", "blockquote", "body",   "br",       "button",
                   "caption",  "center",  "col",      "colgroup", "dd",       "details",
                   "dir",      "div",     "dl",       "dt",       "embed",    "fieldset",
@@ -54,15 +62,41 @@ bool is_special(std::string_view name) {
                   "source",   "style",   "summary",  "table",    "tbody",    "td",
                   "template", "textarea", "tfoot",   "th",       "thead",    "title",
                   "tr",       "track",   "ul",       "wbr",      "xmp"});
-}
-
-// Start tags that first close an open p element.
-bool closes_p(std::string_view name) {
-    return among(name, {"address", "article", "aside", "blockquote", "center", "details",
+        add(kClosesP, {"address", "article", "aside", "blockquote", "center", "details",
                         "dialog", "dir", "div", "dl", "fieldset", "figcaption", "figure",
                         "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
                         "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5",
                         "h6", "pre", "listing", "form", "hr", "xmp"});
+        add(kBreaksOut, {"b",   "big",  "blockquote", "body",    "br",    "center", "code",
+                        "dd",  "div",  "dl",         "dt",      "em",    "embed",  "head",
+                        "hr",  "i",    "img",        "li",      "listing", "menu", "meta",
+                        "nobr", "ol",  "p",          "pre",     "ruby",  "s",      "small",
+                        "span", "strong", "strike",  "sub",     "sup",   "table",  "tt",
+                        "u",   "ul",   "var"});
+        add(kRawText, {"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea",
+                        "title"});
+        return table;
+    }();
+    const auto found = kKinds.find(name);
+    return found == kKinds.end() ? 0 : found->second;
+}
+
+bool is_void(std::string_view name) {
+    return (kinds(name) & kVoid) != 0;
+}
+
+bool is_formatting(std::string_view name) {
+    return (kinds(name) & kFormatting) != 0;
+}
+
+// The tree builder's "special" elements: an end tag of an ordinary element stops at them.
+bool is_special(std::string_view name) {
+    return (kinds(name) & kSpecial) != 0;
+}
+
+// Start tags that first close an open p element.
+bool closes_p(std::string_view name) {
+    return (kinds(name) & kClosesP) != 0;
 }
 
 bool is_heading(std::string_view name) {
@@ -71,19 +105,12 @@ bool is_heading(std::string_view name) {
 
 // Start tags that end foreign (SVG, MathML) content.
 bool breaks_out_of_foreign(std::string_view name) {
-    return is_heading(name) ||
-           among(name, {"b",   "big",  "blockquote", "body",    "br",    "center", "code",
-                        "dd",  "div",  "dl",         "dt",      "em",    "embed",  "head",
-                        "hr",  "i",    "img",        "li",      "listing", "menu", "meta",
-                        "nobr", "ol",  "p",          "pre",     "ruby",  "s",      "small",
-                        "span", "strong", "strike",  "sub",     "sup",   "table",  "tt",
-                        "u",   "ul",   "var"});
+    return is_heading(name) || (kinds(name) & kBreaksOut) != 0;
 }
 
 // Elements whose text the tokenizer takes as it is, up to their own end tag.
 bool is_raw_text(std::string_view name) {
-    return among(name, {"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea",
-                        "title"});
+    return (kinds(name) & kRawText) != 0;
 }
 
 struct Open {
