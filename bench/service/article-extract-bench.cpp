@@ -58,7 +58,13 @@ int main(int argc, char** argv) {
         {"<noscript><!doctype", "<noscript><!doctype " + std::string(kPageBytes - 32, 'x') + ">"},
         {"<div title=\"></div>\">", repeated("<div title=\"></div>\">")},
         {"<svg><g>", repeated("<g>", "<svg>")},
-        {"<p a0 a1 …>", [] { std::string tag = "<p"; for (int i = 0; tag.size() < kPageBytes - 1; ++i) tag += " a" + std::to_string(i); return tag + ">"; }()},
+        {"<p a0 a1 …>",
+         [] {
+             std::string tag = "<p";
+             for (int i = 0; tag.size() < kPageBytes - 1; ++i)
+                 tag += " a" + std::to_string(i);
+             return tag + ">";
+         }()},
         {"text", repeated("All work and no play. ")},
     };
     std::printf("%-24s %10s %12s %10s\n", "page (2 MiB)", "median ms", "heap after", "ok");
@@ -68,9 +74,9 @@ int main(int argc, char** argv) {
         for (int r = 0; r < rounds; ++r) {
             const auto start = std::chrono::steady_clock::now();
             ok = extract_article(page.html).ok;
-            times.push_back(std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - start)
-                                .count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
         }
         std::sort(times.begin(), times.end());
         std::printf("%-24s %10.1f %10zu K %10s\n", page.name, times[times.size() / 2],

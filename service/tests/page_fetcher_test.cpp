@@ -11,8 +11,8 @@
 
 #include <atomic>
 #include <cctype>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -44,8 +44,7 @@ class Site {
             std::this_thread::sleep_for(2s);
             res.set_content("late", "text/html");
         });
-        m_server.Get("/authorization", [this](const httplib::Request& req,
-                                              httplib::Response& res) {
+        m_server.Get("/authorization", [this](const httplib::Request& req, httplib::Response& res) {
             seen(req);
             res.set_content("[" + req.get_header_value("Authorization") + "]", "text/html");
         });
@@ -105,12 +104,13 @@ TEST(PageFetcher, LinksToThisMachineAreRefusedInEveryForm) {
     HttpSettings http;
     http.pinned_addresses = {"publisher.test:" + port + ":127.0.0.1"}; // a name that resolves home
     const PageFetcher fetcher(http, {});
-    for (const char* host : {"127.0.0.1", "localhost", "[::1]", "[::ffff:127.0.0.1]",
-                                   "2130706433", "127.1", "0x7f.1", "017700000001",
-                                   "publisher.test", "user:pw@127.0.0.1"}) {
+    for (const char* host :
+         {"127.0.0.1", "localhost", "[::1]", "[::ffff:127.0.0.1]", "2130706433", "127.1", "0x7f.1",
+          "017700000001", "publisher.test", "user:pw@127.0.0.1"}) {
         SCOPED_TRACE(host);
-        EXPECT_EQ(fetcher.fetch(std::string("http://") + host + ":" + port + "/page", soon()).outcome,
-                  Outcome::refused);
+        EXPECT_EQ(
+            fetcher.fetch(std::string("http://") + host + ":" + port + "/page", soon()).outcome,
+            Outcome::refused);
     }
     EXPECT_EQ(site.requests(), 0);
 

@@ -9,6 +9,8 @@
 
 #include <gumbo.h>
 
+#include <cctype>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,13 +38,20 @@ int tree_depth(const GumboNode* root) {
 // Every '<' of the body opens or closes one of the elements the reader formats.
 bool only_reader_markup(const std::string& html) {
     static const std::vector<std::string> kTags{
-        "<p>",  "</p>",  "<h2>",  "</h2>",  "<h3>",         "</h3>",         "<ul>",   "</ul>",
-        "<ol>", "</ol>", "<li>",  "</li>",  "<blockquote>", "</blockquote>", "<pre>",  "</pre>",
-        "<em>", "</em>", "<strong>", "</strong>", "<br>",   "</a>",          "<a href=\"http"};
+        "<p>",          "</p>",          "<h2>",  "</h2>",  "<h3>", "</h3>",
+        "<ul>",         "</ul>",         "<ol>",  "</ol>",  "<li>", "</li>",
+        "<blockquote>", "</blockquote>", "<pre>", "</pre>", "<em>", "</em>",
+        "<strong>",     "</strong>",     "<br>",  "</a>"};
     for (std::size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
         bool known = false;
         for (const auto& tag : kTags)
             known = known || html.compare(at, tag.size(), tag) == 0;
+        if (html.compare(at, 9, "<a href=\"") == 0) { // the scheme in any case
+            std::string scheme = html.substr(at + 9, 4);
+            for (char& ch : scheme)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            known = known || scheme == "http";
+        }
         if (!known)
             return false;
     }
@@ -57,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (article.ok) {
         FUZZ_CHECK(article.length >= kMinArticleCharacters);
         FUZZ_CHECK(only_reader_markup(article.content_html));
-        FUZZ_CHECK(article.content_html.find("<a href=\"javascript") == std::string::npos);
     } else {
         FUZZ_CHECK(article.reason == "no_content" && article.content_html.empty());
     }

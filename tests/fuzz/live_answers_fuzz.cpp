@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (newline == std::string_view::npos)
         return 0;
     const auto kind = text.substr(0, newline);
-    const auto answer =
-        nlohmann::json::parse(text.substr(newline + 1), nullptr, false, true);
+    const auto answer = nlohmann::json::parse(text.substr(newline + 1), nullptr, false, true);
     if (answer.is_discarded())
         return 0;
     try {

@@ -71,9 +71,9 @@ bool is_public_ipv6(const in6_addr& address) {
         return public_v4(v4_at(b + 12));
     if (b[0] == 0x00 && b[1] == 0x64 && b[2] == 0xFF && b[3] == 0x9B && zeros(b + 4, 8))
         return public_v4(v4_at(b + 12));
-    if (b[0] == 0xFF)                      // multicast
+    if (b[0] == 0xFF) // multicast
         return false;
-    if ((b[0] & 0xFE) == 0xFC)             // unique local fc00::/7
+    if ((b[0] & 0xFE) == 0xFC) // unique local fc00::/7
         return false;
     if (b[0] == 0xFE && (b[1] & 0xC0) >= 0x80) // link-local fe80::/10, site-local fec0::/10
         return false;

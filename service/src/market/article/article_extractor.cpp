@@ -2,8 +2,8 @@
 
 #include "market/article/body_writer.h"
 #include "market/article/html_text.h"
-#include "market/article/page_nodes.h"
 #include "market/article/lean_page.h"
+#include "market/article/page_nodes.h"
 #include "market/article/parse_arena.h"
 
 #include <gumbo.h>
@@ -13,7 +13,6 @@
 
 namespace orvane::service::market {
 namespace {
-
 
 // Scores each container by the paragraph text directly inside it (and half of that for its
 // parent); the best container is taken to be the story.
@@ -64,7 +63,8 @@ ArticleContent extract_article(std::string_view html) {
     options.deallocator = &ParseArena::release;
     options.userdata = &arena;
     options.max_errors = 0; // each recorded error copies the open elements
-    const GumboOutput* output = gumbo_parse_with_options(&options, page.html.data(), page.html.size());
+    const GumboOutput* output =
+        gumbo_parse_with_options(&options, page.html.data(), page.html.size());
     if (!output)
         return none;
     const GumboNode* container = story_container(output->root);

@@ -43,38 +43,37 @@ unsigned kinds(std::string_view name) {
             for (const auto each : names)
                 table[each] |= kind;
         };
-        add(kVoid, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame",
-                        "hr", "image", "img", "input", "keygen", "link", "meta", "param",
-                        "source", "track", "wbr"});
+        add(kVoid,
+            {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image",
+             "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
         add(kFormatting, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
-                        "strike", "strong", "tt", "u"});
-        add(kSpecial, {"address", "applet",   "area",     "article",  "aside",    "base",
-                  "basefont", "bgsound", "blockquote", "body",   "br",       "button",
-                  "caption",  "center",  "col",      "colgroup", "dd",       "details",
-                  "dir",      "div",     "dl",       "dt",       "embed",    "fieldset",
-                  "figcaption", "figure", "footer",  "form",     "frame",    "frameset",
-                  "h1",       "h2",      "h3",       "h4",       "h5",       "h6",
-                  "head",     "header",  "hgroup",   "hr",       "html",     "iframe",
-                  "img",      "input",   "keygen",   "li",       "link",     "listing",
-                  "main",     "marquee", "menu",     "meta",     "nav",      "noembed",
-                  "noframes", "noscript", "object",  "ol",       "p",        "param",
-                  "plaintext", "pre",    "script",   "search",   "section",  "select",
-                  "source",   "style",   "summary",  "table",    "tbody",    "td",
-                  "template", "textarea", "tfoot",   "th",       "thead",    "title",
-                  "tr",       "track",   "ul",       "wbr",      "xmp"});
-        add(kClosesP, {"address", "article", "aside", "blockquote", "center", "details",
-                        "dialog", "dir", "div", "dl", "fieldset", "figcaption", "figure",
-                        "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
-                        "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5",
-                        "h6", "pre", "listing", "form", "hr", "xmp"});
-        add(kBreaksOut, {"b",   "big",  "blockquote", "body",    "br",    "center", "code",
-                        "dd",  "div",  "dl",         "dt",      "em",    "embed",  "head",
-                        "hr",  "i",    "img",        "li",      "listing", "menu", "meta",
-                        "nobr", "ol",  "p",          "pre",     "ruby",  "s",      "small",
-                        "span", "strong", "strike",  "sub",     "sup",   "table",  "tt",
-                        "u",   "ul",   "var"});
-        add(kRawText, {"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea",
-                        "title"});
+                          "strike", "strong", "tt", "u"});
+        add(kSpecial,
+            {"address", "applet",     "area",     "article",    "aside",     "base",     "basefont",
+             "bgsound", "blockquote", "body",     "br",         "button",    "caption",  "center",
+             "col",     "colgroup",   "dd",       "details",    "dir",       "div",      "dl",
+             "dt",      "embed",      "fieldset", "figcaption", "figure",    "footer",   "form",
+             "frame",   "frameset",   "h1",       "h2",         "h3",        "h4",       "h5",
+             "h6",      "head",       "header",   "hgroup",     "hr",        "html",     "iframe",
+             "img",     "input",      "keygen",   "li",         "link",      "listing",  "main",
+             "marquee", "menu",       "meta",     "nav",        "noembed",   "noframes", "noscript",
+             "object",  "ol",         "p",        "param",      "plaintext", "pre",      "script",
+             "search",  "section",    "select",   "source",     "style",     "summary",  "table",
+             "tbody",   "td",         "template", "textarea",   "tfoot",     "th",       "thead",
+             "title",   "tr",         "track",    "ul",         "wbr",       "xmp"});
+        add(kClosesP, {"address", "article", "aside",   "blockquote", "center",   "details",
+                       "dialog",  "dir",     "div",     "dl",         "fieldset", "figcaption",
+                       "figure",  "footer",  "header",  "hgroup",     "main",     "menu",
+                       "nav",     "ol",      "p",       "search",     "section",  "summary",
+                       "ul",      "h1",      "h2",      "h3",         "h4",       "h5",
+                       "h6",      "pre",     "listing", "form",       "hr",       "xmp"});
+        add(kBreaksOut, {"b",   "big",   "blockquote", "body",  "br",    "center", "code",   "dd",
+                         "div", "dl",    "dt",         "em",    "embed", "head",   "hr",     "i",
+                         "img", "li",    "listing",    "menu",  "meta",  "nobr",   "ol",     "p",
+                         "pre", "ruby",  "s",          "small", "span",  "strong", "strike", "sub",
+                         "sup", "table", "tt",         "u",     "ul",    "var"});
+        add(kRawText,
+            {"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title"});
         return table;
     }();
     const auto found = kKinds.find(name);
@@ -129,8 +128,8 @@ bool is_scope_boundary(const Open& open, std::string_view closing) {
         return true;
     if (open.foreign)
         return false;
-    if (among(open.name, {"applet", "caption", "html", "table", "td", "th", "marquee", "object",
-                          "template"}))
+    if (among(open.name,
+              {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template"}))
         return true;
     if (closing == "li" && among(open.name, {"ol", "ul"}))
         return true;
@@ -153,8 +152,7 @@ struct Tag {
 
 class Scanner {
   public:
-    Scanner(std::string_view html, const LeanPageLimits& limits)
-        : m_html(html), m_limits(limits) {}
+    Scanner(std::string_view html, const LeanPageLimits& limits) : m_html(html), m_limits(limits) {}
 
     LeanPage run() {
         std::size_t at = 0;
@@ -329,8 +327,8 @@ class Scanner {
     std::size_t open_element(const Tag& tag) {
         const std::string& name = tag.name;
         if (in_foreign()) {
-            const bool leaves = breaks_out_of_foreign(name) ||
-                                (name == "font" && tag.has_font_attribute);
+            const bool leaves =
+                breaks_out_of_foreign(name) || (name == "font" && tag.has_font_attribute);
             if (!leaves) {
                 add_element();
                 if (!tag.self_closing)
@@ -396,7 +394,8 @@ class Scanner {
                 pop_to(i - 1);
                 return;
             }
-            if (open.foreign || (is_special(open.name) && !among(open.name, {"address", "div", "p"})))
+            if (open.foreign ||
+                (is_special(open.name) && !among(open.name, {"address", "div", "p"})))
                 return;
         }
     }
@@ -536,7 +535,8 @@ class Scanner {
             reopen_formatting();
         std::string& out = m_page.html;
         for (const char ch : text) {
-            if (out.size() >= m_limits.max_bytes && (static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+            if (out.size() >= m_limits.max_bytes &&
+                (static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
                 m_page.cut = true; // at a character's start
                 return;
             }

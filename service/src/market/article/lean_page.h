@@ -27,9 +27,9 @@ struct LeanPageLimits {
 };
 
 struct LeanPage {
-    bool within = true;  // false as soon as depth or elements pass their bound (html is empty)
-    bool cut = false;    // the copy stopped at max_bytes
-    int depth = 0;       // the deepest nesting seen, html and body included
+    bool within = true; // false as soon as depth or elements pass their bound (html is empty)
+    bool cut = false;   // the copy stopped at max_bytes
+    int depth = 0;      // the deepest nesting seen, html and body included
     std::int64_t elements = 0;
     std::string html;
 };

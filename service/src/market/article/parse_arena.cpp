@@ -5,7 +5,8 @@
 namespace orvane::service::market {
 namespace {
 // Blocks keep malloc's alignment after the header.
-constexpr std::size_t kHeaderBytes = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
+constexpr std::size_t kHeaderBytes = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t)
+                                                                    : 16;
 } // namespace
 
 ParseArena::~ParseArena() {
