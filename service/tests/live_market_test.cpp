@@ -450,7 +450,10 @@ std::string large_story() {
 TEST_F(LiveMarketTest, ArticlesOfAListingStayReadableWhileLargePagesFillTheCache) {
     start([](market::LiveSettings& settings) { settings.cache_bytes = 600 * 1024; });
     upstream.replace_body("/pages/", large_story(), "text/html; charset=utf-8");
-    const auto items = live->news("stock market", 10);
+    std::vector<market::NewsItem> items; // the fixture's own publishers only
+    for (const auto& item : live->news("stock market", 10))
+        if (item.link.starts_with(upstream.api_base()))
+            items.push_back(item);
     ASSERT_EQ(items.size(), 5u);
     for (int round = 0; round < 2; ++round)
         for (const auto& item : items) {

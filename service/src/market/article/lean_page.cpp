@@ -37,11 +37,12 @@ enum Kind : unsigned {
 
 // What the tree builder makes of each element name it treats apart: one look-up per tag.
 unsigned kinds(std::string_view name) {
-    static const std::unordered_map<std::string_view, unsigned> kKinds = [] {
-        std::unordered_map<std::string_view, unsigned> table;
+    // Never destroyed: an extraction past its deadline may still run while the process exits.
+    static const auto& kKinds = *[] {
+        auto* table = new std::unordered_map<std::string_view, unsigned>;
         const auto add = [&](unsigned kind, Names names) {
             for (const auto each : names)
-                table[each] |= kind;
+                (*table)[each] |= kind;
         };
         add(kVoid,
             {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image",
