@@ -159,9 +159,9 @@ TEST(ArticleExtraction, PagesThatNestDeeplyInAnyShapeAreRefused) {
 
 // Gumbo loses the text of a doctype inside <noscript>; extraction must not.
 TEST(ArticleExtraction, RepeatedExtractionKeepsTheHeapFlat) {
-    const std::string page = "<html><body><noscript><!doctype " + std::string(100'000, 'x') +
+    const std::string page = "<noscript><!doctype " + std::string(100'000, 'x') +
                              "><!doctype y></noscript><article>" + story_paragraphs(10) +
-                             "</article></body></html>";
+                             "</article>";
     (void)extract_article(page);
     const std::size_t before = mallinfo2().uordblks;
     for (int i = 0; i < 100; ++i)

@@ -8,11 +8,15 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orvane::service::market {
 namespace {
+
+constexpr int kMaxTreeDepth = 1024;
 
 // Scores each container by the paragraph text directly inside it (and half of that for its
 // parent); the best container is taken to be the story.
@@ -47,6 +51,25 @@ const GumboNode* story_container(const GumboNode* root) {
     return best;
 }
 
+// How deep the parsed tree nests, without recursion. The adoption of misnested formatting
+// elements moves whole subtrees one level down, so a tree can nest deeper than the parser's
+// stack of open elements (which the lean copy's estimate bounds) ever was.
+int tree_depth(const GumboNode* root) {
+    int deepest = 0;
+    std::vector<std::pair<const GumboNode*, int>> stack{{root, 1}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        deepest = std::max(deepest, depth);
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            stack.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
+    }
+    return deepest;
+}
+
 } // namespace
 
 ArticleContent extract_article(std::string_view html) {
@@ -65,7 +88,7 @@ ArticleContent extract_article(std::string_view html) {
     options.max_errors = 0; // each recorded error copies the open elements
     const GumboOutput* output =
         gumbo_parse_with_options(&options, page.html.data(), page.html.size());
-    if (!output)
+    if (!output || tree_depth(output->root) > kMaxTreeDepth)
         return none;
     const GumboNode* container = story_container(output->root);
     if (!container)
