@@ -101,7 +101,7 @@ std::string usage_text() {
            "  --upstream-user-agent TEXT  user agent of the live market's session calls (default:\n"
            "                         a browser's)\n"
            "  --allow-private-article-hosts  let article links and their redirects lead to\n"
-           "                         loopback and private addresses (default off: public ones only)\n"
+           "                         loopback and private addresses (default: public only)\n"
            "  --downloads DIR        folder whose files are served under /downloads/ (default\n"
            "                         none: /downloads/ answers 404)\n"
            "  --max-connections N    connections open at once; when all are taken the one idle\n"
