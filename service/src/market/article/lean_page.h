@@ -23,7 +23,7 @@ namespace orvane::service::market {
 struct LeanPageLimits {
     int max_depth = 512;
     std::int64_t max_elements = 150'000;
-    std::size_t max_bytes = 768 * 1024;
+    std::size_t max_bytes = 512 * 1024;
 };
 
 struct LeanPage {
