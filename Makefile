@@ -7,7 +7,8 @@ SANITIZE   ?=
 comma      := ,
 BUILD      ?= $(if $(SANITIZE),build-sanitize-$(subst $(comma),-,$(SANITIZE)),build)
 WERROR     ?= OFF
-ORIGIN     ?= http://localhost:3000
+# The default service origin of the build; empty keeps CMake's, the local service's origin.
+ORIGIN     ?=
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 # The market `make run` serves: demo (offline) or live (upstream quotes; needs the internet).
@@ -31,7 +32,7 @@ deps:
 ui: deps
 	cd ui && npm run build
 
-CONFIGURE = cmake -S . -B $(BUILD) -DORVANE_WERROR=$(WERROR) -DORVANE_SERVICE_ORIGIN=$(ORIGIN) \
+CONFIGURE = cmake -S . -B $(BUILD) -DORVANE_WERROR=$(WERROR) $(if $(ORIGIN),-DORVANE_SERVICE_ORIGIN=$(ORIGIN)) \
 	-DORVANE_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
 
 $(BUILD)/CMakeCache.txt:
@@ -66,7 +67,7 @@ endif
 # The fuzz targets, built with the sanitizers and coverage in their own folder.
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DORVANE_FUZZ=ON \
-		-DORVANE_SANITIZE=address,undefined -DORVANE_SERVICE_ORIGIN=$(ORIGIN) $(CMAKE_ARGS) >/dev/null
+		-DORVANE_SANITIZE=address,undefined $(if $(ORIGIN),-DORVANE_SERVICE_ORIGIN=$(ORIGIN)) $(CMAKE_ARGS) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 # Every committed corpus once through its target, so every past fault stays fixed.

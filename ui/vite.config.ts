@@ -1,9 +1,12 @@
 import { defineConfig } from 'vitest/config';
 import preact from '@preact/preset-vite';
+// The built-in local service's port, owned by the repository's local-service.json.
+import localService from '../local-service.json';
 
 // One document, one module script, one style sheet: the shell embeds exactly these.
 export default defineConfig({
   plugins: [preact()],
+  define: { __LOCAL_SERVICE_PORT__: JSON.stringify(localService.port) },
   server: { port: 1420, strictPort: true },
   build: {
     outDir: 'dist',

@@ -13,7 +13,7 @@ import { thresholdText } from './threshold-text';
 export const ALERT_COOLDOWN_MS = 1000 * 60 * 60 * 4;
 
 /** The engine never evaluates more often than this. */
-const MIN_INTERVAL_SECONDS = 15;
+export const MIN_INTERVAL_SECONDS = 15;
 
 /** Longer delays overflow the timer and fire at once, which would poll without pause. */
 const MAX_TIMER_DELAY_MS = 2 ** 31 - 1;

@@ -60,7 +60,10 @@ export function fetchMovers(type = 'day_gainers', count = 10): Promise<Mover[]> 
   return readList<Mover>(`/api/movers?type=${type}&count=${count}`, 'items');
 }
 
-export function fetchNews(query = 'stock market', limit = 20): Promise<NewsItem[]> {
+/** The query of the market-wide headlines, which the service also answers by default. */
+export const MARKET_NEWS_QUERY = 'stock market';
+
+export function fetchNews(query = MARKET_NEWS_QUERY, limit = 20): Promise<NewsItem[]> {
   return readList<NewsItem>(`/api/news?q=${percentEncode(query)}&limit=${limit}`, 'items');
 }
 

@@ -14,7 +14,7 @@ declare global {
 }
 
 /** Used when the interface runs outside the shell (a plain browser, the dev server). */
-export const FALLBACK_SERVICE_ORIGIN = 'http://localhost:3000';
+export const FALLBACK_SERVICE_ORIGIN = `http://localhost:${__LOCAL_SERVICE_PORT__}`;
 
 export function shellInfo(): ShellInfo {
   const info = typeof window !== 'undefined' ? window.orvane : undefined;

@@ -18,7 +18,7 @@ inline constexpr std::size_t kMaxConnectionsLimit = 1'000'000;
 
 struct Options {
     std::string host = "127.0.0.1";
-    int port = 3000;
+    int port = ORVANE_LOCAL_SERVICE_PORT;
     std::filesystem::path data_dir;
     std::string market = "demo";
     // --upstream-base NAME=URL of the live market, by name.

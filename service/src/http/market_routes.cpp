@@ -112,7 +112,7 @@ Response get_movers(market::MarketSource& source, const Request& req) {
 }
 
 Response get_news(market::MarketSource& source, const Request& req) {
-    const auto query = req.query_or("q", "stock market");
+    const auto query = req.query_or("q", market::kDefaultNewsQuery);
     if (query.size() > market::kMaxNewsQueryLength)
         return reply_failure(invalid_input("Query too long"));
     const auto limit = parse_bounded_int(req.query_or("limit", "20"), 1, market::kMaxNewsLimit);

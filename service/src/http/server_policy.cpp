@@ -1,5 +1,6 @@
 #include "http/server_policy.h"
 
+#include "http/http_limits.h"
 #include "http/reply.h"
 
 #include <unistd.h>
@@ -28,7 +29,7 @@ std::string text_for_status(int status) {
     case 411:
         return "Request body must be sent with a Content-Length";
     case 413:
-        return "Request body is larger than 64 KiB";
+        return "Request body is larger than " + std::to_string(kMaxRequestBodyBytes / 1024) + " KiB";
     case 414:
         return "Request URI is too long";
     case 417:

@@ -12,5 +12,7 @@ inline constexpr std::size_t kMaxSearchLength = 100;
 inline constexpr std::size_t kMaxNewsQueryLength = 100;
 inline constexpr int kMaxMoverCount = 100;
 inline constexpr int kMaxNewsLimit = 100;
+// The headlines asked for without a query: the whole market's.
+inline constexpr const char* kDefaultNewsQuery = "stock market";
 
 } // namespace orvane::service::market

@@ -1,4 +1,4 @@
-import { fetchMovers, fetchNews, fetchQuotes, fetchServiceStatus } from '../../api/market';
+import { fetchMovers, fetchNews, fetchQuotes, fetchServiceStatus, MARKET_NEWS_QUERY } from '../../api/market';
 import { useLoad } from '../../kit/useLoad';
 import { DashboardHeader } from './DashboardHeader';
 import { quoteMap, recordsOnly } from './dashboard-data';
@@ -22,7 +22,6 @@ export interface MarketsDashboardProps {
 const QUOTE_REFRESH_MS = 30_000;
 const MOVERS_REFRESH_MS = 120_000;
 const MOVERS_COUNT = 10;
-const NEWS_QUERY = 'stock market';
 const NEWS_LIMIT = 12;
 
 const loadQuotes = async (): Promise<QuoteBatch> => {
@@ -36,7 +35,7 @@ const loadMovers = () =>
     fetchMovers('day_losers', MOVERS_COUNT),
     fetchMovers('most_actives', MOVERS_COUNT),
   ]);
-const loadNews = () => fetchNews(NEWS_QUERY, NEWS_LIMIT);
+const loadNews = () => fetchNews(MARKET_NEWS_QUERY, NEWS_LIMIT);
 
 /** The home screen: world markets at a glance, the day's movers and the latest headlines. */
 export function MarketsDashboard({ onPickSymbol, onOpenNewsArticle, onOpenNews }: MarketsDashboardProps) {

@@ -1,4 +1,4 @@
-import { fetchArticle, fetchNews } from '../../api/market';
+import { fetchArticle, fetchNews, MARKET_NEWS_QUERY } from '../../api/market';
 import type { ArticleResponse, NewsItem } from '../../api/market-types';
 import { isPlainObject } from '../../api/value-guards';
 import { useLoad } from '../../kit/useLoad';
@@ -13,7 +13,6 @@ export interface ArticleReaderProps {
   onOpenArticle: (uuid: string) => void;
 }
 
-const MORE_QUERY = 'stock market';
 const MORE_LIMIT = 8;
 
 interface ReaderData {
@@ -29,7 +28,7 @@ function usable(answer: ArticleResponse | undefined): ArticleResponse | undefine
 }
 
 async function loadReader(uuid: string): Promise<ReaderData> {
-  const [article, more] = await Promise.all([fetchArticle(uuid), fetchNews(MORE_QUERY, MORE_LIMIT)]);
+  const [article, more] = await Promise.all([fetchArticle(uuid), fetchNews(MARKET_NEWS_QUERY, MORE_LIMIT)]);
   return { uuid, article: usable(article), more };
 }
 

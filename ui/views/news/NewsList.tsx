@@ -1,4 +1,4 @@
-import { fetchNews } from '../../api/market';
+import { fetchNews, MARKET_NEWS_QUERY } from '../../api/market';
 import { useAuth } from '../../api/session';
 import { PageHeader } from '../../kit/PageHeader';
 import { Panel, PanelFooter, PanelHeader } from '../../kit/Panel';
@@ -11,7 +11,6 @@ export interface NewsListProps {
   onOpenArticle: (uuid: string) => void;
 }
 
-const MARKET_QUERY = 'stock market';
 const MARKET_LIMIT = 20;
 
 const noGroups = async (): Promise<WatchlistGroup[]> => [];
@@ -19,7 +18,7 @@ const noGroups = async (): Promise<WatchlistGroup[]> => [];
 /** The market headlines and, for a signed-in user, headlines of the first watchlist symbols. */
 export function NewsList({ onOpenArticle }: NewsListProps) {
   const { user } = useAuth();
-  const market = useLoad(() => fetchNews(MARKET_QUERY, MARKET_LIMIT), []);
+  const market = useLoad(() => fetchNews(MARKET_NEWS_QUERY, MARKET_LIMIT), []);
   // A change of user blanks the groups at once; nobody signed in requests nothing.
   const watchlist = useLoad(user ? fetchWatchlistHeadlines : noGroups, [user]);
 

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { startAlertEngine } from '../../alerts/engine';
+import { MIN_INTERVAL_SECONDS, startAlertEngine } from '../../alerts/engine';
 import { BASE_CURRENCIES, defaultSettings, loadSettings, saveSettings, type Settings } from '../../api/settings';
 import { editedRefreshSeconds } from './refresh-seconds';
 import { SettingsField } from './SettingsField';
@@ -72,7 +72,7 @@ export function SettingsScreen() {
           <input
             class="settings-field-input settings-interval"
             type="number"
-            min={15}
+            min={MIN_INTERVAL_SECONDS}
             value={String(edited.refreshSeconds)}
             onInput={(e) => editInterval(e.currentTarget)}
           />
