@@ -1,11 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ALERTS_KEY, addAlert, loadAlerts, removeAlert, type Alert } from '../api/alert-store';
+import { ALERTS_KEY, addAlert, addDayChangeAlert, loadAlerts, removeAlert, type Alert } from '../api/alert-store';
 import { SETTINGS_KEY } from '../api/settings';
 import { setBridgeForTests } from '../native/bridge';
 import { answerWith, requests, type FakeAnswer } from '../testing/fake-http';
 import { fakeNotifications, installFakeNotifications, shown } from '../testing/fake-notification';
 import { resetFakes } from '../testing/reset';
 import { refuseStorageWrites } from '../testing/storage';
+import { firedThisSession } from './fired-alerts';
 import { ALERT_COOLDOWN_MS, evaluateAlerts, evaluationIntervalMs, startAlertEngine, stopAlertEngine } from './engine';
 import { answersArrive } from '../testing/answers';
 
@@ -113,6 +114,98 @@ describe('evaluateAlerts', () => {
     expect(shown).toEqual(expected ? [expected] : []);
     const stored = loadAlerts()[0];
     expect(stored.lastFiredAt).toBe(expected ? NOW : alert.lastFiredAt);
+  });
+
+  const dayChange = (direction: 'up' | 'down', percent: number, more: Partial<Alert> = {}) =>
+    ({ kind: 'dayChange', direction, percent, price: undefined, ...more }) as Partial<Alert>;
+  it.each<[string, Partial<Alert>, object, ReturnType<typeof fires> | null]>([
+    [
+      'up, change at the threshold',
+      dayChange('up', 5),
+      { regularMarketPrice: 187.456, regularMarketChangePercent: 5 },
+      fires('AAPL up 5.0% today', 'Now 187.46 — alert triggered.'),
+    ],
+    [
+      'up, change above the threshold',
+      dayChange('up', 5),
+      { regularMarketPrice: 187.456, regularMarketChangePercent: 5.2 },
+      fires('AAPL up 5.2% today', 'Now 187.46 — alert triggered.'),
+    ],
+    ['up, change just under', dayChange('up', 5), { regularMarketPrice: 1, regularMarketChangePercent: 4.99 }, null],
+    [
+      'up, on a fall of the same size',
+      dayChange('up', 5),
+      { regularMarketPrice: 1, regularMarketChangePercent: -6 },
+      null,
+    ],
+    [
+      'down, change at the threshold',
+      dayChange('down', 3),
+      { regularMarketPrice: 90, regularMarketChangePercent: -3 },
+      fires('AAPL down 3.0% today', 'Now 90.00 — alert triggered.'),
+    ],
+    [
+      'down, change below the threshold',
+      dayChange('down', 3),
+      { regularMarketPrice: 90, regularMarketChangePercent: -7.25 },
+      fires('AAPL down 7.3% today', 'Now 90.00 — alert triggered.'),
+    ],
+    [
+      'down, change just over',
+      dayChange('down', 3),
+      { regularMarketPrice: 90, regularMarketChangePercent: -2.99 },
+      null,
+    ],
+    [
+      'down, on a rise of the same size',
+      dayChange('down', 3),
+      { regularMarketPrice: 90, regularMarketChangePercent: 3 },
+      null,
+    ],
+    ['a quote without a change', dayChange('up', 5), { regularMarketPrice: 90 }, null],
+    ['a quote without a price', dayChange('up', 5), { regularMarketChangePercent: 9 }, null],
+    [
+      'fired just under four hours ago',
+      dayChange('up', 5, { lastFiredAt: NOW - ALERT_COOLDOWN_MS + 1 }),
+      { regularMarketPrice: 90, regularMarketChangePercent: 9 },
+      null,
+    ],
+    [
+      'fired exactly four hours ago',
+      dayChange('up', 5, { lastFiredAt: NOW - ALERT_COOLDOWN_MS }),
+      { regularMarketPrice: 90, regularMarketChangePercent: 9 },
+      fires('AAPL up 9.0% today', 'Now 90.00 — alert triggered.'),
+    ],
+    [
+      'a stored price alert without a kind, whatever the change',
+      { direction: 'above', price: 100 },
+      { regularMarketPrice: 99, regularMarketChangePercent: 50 },
+      null,
+    ],
+    [
+      'a stored price alert without a kind, on its price',
+      { direction: 'below', price: 100 },
+      { regularMarketPrice: 99, regularMarketChangePercent: 50 },
+      fires('AAPL below 100', 'Now 99.00 — alert triggered.'),
+    ],
+  ])('day change: %s', async (_, alert, quote, expected) => {
+    storeAlerts([alert]);
+    quotesAnswer([{ symbol: 'AAPL', ...quote }]);
+    await evaluateAlerts();
+    expect(shown).toEqual(expected ? [expected] : []);
+    expect(loadAlerts()[0].lastFiredAt).toBe(expected ? NOW : alert.lastFiredAt);
+  });
+
+  it('fires price and day-change alerts on one symbol from one quote request, each on its own', async () => {
+    addAlert('aapl', 'above', 100);
+    addDayChangeAlert('aapl', 'down', 2);
+    addDayChangeAlert('aapl', 'up', 2);
+    quotesAnswer([{ symbol: 'AAPL', regularMarketPrice: 150, regularMarketChangePercent: -2.5 }]);
+    await evaluateAlerts();
+    expect(quoteRequests()).toHaveLength(1);
+    expect(shown.map((n) => n.title)).toEqual(['AAPL above 100', 'AAPL down 2.5% today']);
+    expect(loadAlerts().map((a) => a.lastFiredAt)).toEqual([NOW, NOW, undefined]);
+    expect(loadAlerts().filter((a) => firedThisSession(a.id))).toHaveLength(2);
   });
 
   it('asks once for the distinct symbols in order of first appearance and judges each alert alone', async () => {

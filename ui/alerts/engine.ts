@@ -5,9 +5,9 @@ import { loadAlerts, markAlertFired, type Alert } from '../api/alert-store';
 import { fetchQuotes } from '../api/market';
 import type { Quote } from '../api/market-types';
 import { loadSettings } from '../api/settings';
-import { formatSigned } from '../kit/format';
+import { alertBody, alertFigures, alertTitle, conditionHolds, type AlertFigures } from './alert-conditions';
+import { noteAlertFired } from './fired-alerts';
 import { ensureNotificationPermission, showNotification } from './notifications';
-import { thresholdText } from './threshold-text';
 
 /** An alert fires again only once this long has passed since it last fired. */
 export const ALERT_COOLDOWN_MS = 1000 * 60 * 60 * 4;
@@ -49,15 +49,16 @@ export async function evaluateAlerts(): Promise<void> {
     const alerts = loadAlerts();
     if (alerts.length === 0) return;
     if (!(await ensureNotificationPermission())) return;
-    const prices = priceIndex(await fetchQuotes(distinctSymbols(alerts)));
+    const figures = figureIndex(await fetchQuotes(distinctSymbols(alerts)));
     const now = Date.now();
     for (const alert of alerts) {
-      const price = typeof alert.symbol === 'string' ? prices.get(alert.symbol.toUpperCase()) : undefined;
-      if (price === undefined || !conditionHolds(alert, price) || coolingDown(alert, now)) continue;
-      showNotification(alertTitle(alert), { body: alertBody(price) });
+      const found = typeof alert.symbol === 'string' ? figures.get(alert.symbol.toUpperCase()) : undefined;
+      if (found?.price === undefined || !conditionHolds(alert, found) || coolingDown(alert, now)) continue;
+      showNotification(alertTitle(alert, found), { body: alertBody(found.price) });
       // Reads the stored list afresh, so an alert removed meanwhile is not brought back.
       // A refused write ends the pass here; the rest wait for the next interval.
       markAlertFired(alert.id);
+      noteAlertFired(alert.id);
     }
   } catch {
     // Nothing is reported; the next interval tries again.
@@ -69,32 +70,15 @@ function distinctSymbols(alerts: readonly Alert[]): string[] {
   return [...new Set(symbols)];
 }
 
-/** Upper-cased symbol to price; a later quote for the same key replaces an earlier one. */
-function priceIndex(quotes: readonly Quote[]): Map<string, number | undefined> {
-  const prices = new Map<string, number | undefined>();
+/** Upper-cased symbol to its figures; a later quote for the same key replaces an earlier one. */
+function figureIndex(quotes: readonly Quote[]): Map<string, AlertFigures> {
+  const figures = new Map<string, AlertFigures>();
   for (const quote of quotes) {
-    if (typeof quote?.symbol !== 'string') continue;
-    const price = quote.regularMarketPrice;
-    prices.set(quote.symbol.toUpperCase(), typeof price === 'number' ? price : undefined);
+    if (typeof quote?.symbol === 'string') figures.set(quote.symbol.toUpperCase(), alertFigures(quote));
   }
-  return prices;
-}
-
-/** Inclusive either way: a price equal to the threshold satisfies both directions. */
-function conditionHolds(alert: Alert, price: number): boolean {
-  return alert.direction === 'above' ? price >= alert.price : price <= alert.price;
+  return figures;
 }
 
 function coolingDown(alert: Alert, now: number): boolean {
   return Boolean(alert.lastFiredAt) && now - alert.lastFiredAt! < ALERT_COOLDOWN_MS;
-}
-
-/** "AAPL above 200": symbol, stored direction word, threshold in shortest form. */
-export function alertTitle(alert: Alert): string {
-  return `${alert.symbol} ${alert.direction} ${thresholdText(alert.price)}`;
-}
-
-/** "Now 187.46 — alert triggered.": two decimals of the exact value, ties away from zero. */
-export function alertBody(price: number): string {
-  return `Now ${formatSigned(price, 2).slice(1)} — alert triggered.`;
 }

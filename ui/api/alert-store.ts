@@ -6,11 +6,10 @@ import { isPlainObject } from './value-guards';
 export const ALERTS_KEY = 'orvane-app-desktop:alerts';
 
 export type AlertDirection = 'above' | 'below';
+export type ChangeDirection = 'up' | 'down';
 
-export interface Alert {
+interface StoredAlertFields {
   symbol: string;
-  direction: AlertDirection;
-  price: number;
   /** Random version-4 UUID. */
   id: string;
   /** Milliseconds since 1970-01-01 UTC. */
@@ -18,6 +17,25 @@ export interface Alert {
   /** Milliseconds since 1970-01-01 UTC; absent until the first firing. */
   lastFiredAt?: number;
 }
+
+/** A threshold on the price. Alerts stored before there were other kinds have no `kind`. */
+export interface PriceAlert extends StoredAlertFields {
+  kind?: undefined;
+  direction: AlertDirection;
+  price: number;
+}
+
+/**
+ * A threshold on the day's change in percent: "up" holds at +percent or more, "down" at
+ * -percent or less. It has no `price`, so a build that knows only price alerts never fires it.
+ */
+export interface DayChangeAlert extends StoredAlertFields {
+  kind: 'dayChange';
+  direction: ChangeDirection;
+  percent: number;
+}
+
+export type Alert = PriceAlert | DayChangeAlert;
 
 /** The stored alerts, [] when nothing readable is stored; entries that are not records are skipped. */
 export function loadAlerts(): Alert[] {
@@ -31,12 +49,25 @@ export function saveAlerts(alerts: readonly Alert[]): Alert[] {
   return [...alerts];
 }
 
-/** Appends a new alert; nothing is validated or merged. */
+/** Appends a new price alert; nothing is validated or merged. */
 export function addAlert(symbol: string, direction: AlertDirection, price: number): Alert[] {
-  const alert: Alert = {
+  const alert: PriceAlert = {
     symbol: symbol.toUpperCase(),
     direction,
     price,
+    id: crypto.randomUUID(),
+    createdAt: Date.now(),
+  };
+  return saveAlerts([...loadAlerts(), alert]);
+}
+
+/** Appends a new day-change alert; percent is the size of the move, without its sign. */
+export function addDayChangeAlert(symbol: string, direction: ChangeDirection, percent: number): Alert[] {
+  const alert: DayChangeAlert = {
+    symbol: symbol.toUpperCase(),
+    kind: 'dayChange',
+    direction,
+    percent,
     id: crypto.randomUUID(),
     createdAt: Date.now(),
   };

@@ -1,5 +1,5 @@
 import type { Alert } from '../../api/alert-store';
-import { thresholdText } from '../../alerts/threshold-text';
+import { conditionText } from '../../alerts/alert-conditions';
 import './AlertRow.css';
 
 export interface AlertRowProps {
@@ -18,9 +18,7 @@ export function AlertRow({ alert, onRemove }: AlertRowProps) {
     <li class="alert-row">
       <div>
         <span class="alert-row-symbol">{alert.symbol}</span>{' '}
-        <span class="alert-row-condition">
-          {alert.direction} {thresholdText(alert.price)}
-        </span>
+        <span class="alert-row-condition">{conditionText(alert)}</span>
       </div>
       <div class="alert-row-state">{alertState(alert.lastFiredAt)}</div>
       <button type="button" class="alert-row-remove" onClick={() => onRemove(alert.id)}>

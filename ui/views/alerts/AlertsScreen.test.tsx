@@ -15,13 +15,15 @@ vi.mock('../../native/http', () => import('../../testing/fake-http'));
 const BANNER = "Notifications are off. Alerts can't fire without permission.";
 const symbolInput = () => screen.getByPlaceholderText('Symbol') as HTMLInputElement;
 const priceInput = () => screen.getByPlaceholderText('Price') as HTMLInputElement;
+/** The threshold input is named "Price", or "Percent" while a day-change kind is chosen. */
+const thresholdInput = () => screen.getByRole('textbox', { name: /^(Price|Percent)$/ }) as HTMLInputElement;
 const directionSelect = () => screen.getByRole('combobox', { name: 'Direction' }) as HTMLSelectElement;
 const rowTexts = () => [...document.querySelectorAll('.alert-row')].map((row) => row.textContent);
 
 function fillIn(symbol: string, price: string, direction?: string): void {
   fireEvent.input(symbolInput(), { target: { value: symbol } });
-  fireEvent.input(priceInput(), { target: { value: price } });
   if (direction) fireEvent.change(directionSelect(), { target: { value: direction } });
+  fireEvent.input(thresholdInput(), { target: { value: price } });
 }
 const pressAdd = () => fireEvent.click(screen.getByRole('button', { name: 'Add' }));
 
@@ -85,6 +87,28 @@ describe('AlertsScreen', () => {
       ['AAPL', 'below', 100],
     ]);
     await waitFor(() => expect(shown.map((n) => n.title)).toContain('AAPL below 187.5'));
+  });
+
+  it('offers the day-change kinds after the price ones, stores them and says their condition in words', () => {
+    render(<AlertsScreen />);
+    expect([...directionSelect().options].map((o) => o.text)).toEqual([
+      'crosses above',
+      'crosses below',
+      'day change ≥ %',
+      'day change ≤ −%',
+    ]);
+    fillIn('aapl', '5', 'up');
+    expect(thresholdInput().placeholder).toBe('Percent');
+    pressAdd();
+    fillIn('tsla', '2.5', 'down');
+    pressAdd();
+    expect(rowTexts()).toEqual(['AAPL day change ≥ 5%armedRemove', 'TSLA day change ≤ −2.5%armedRemove']);
+    const [up] = loadAlerts();
+    expect(Object.keys(up)).toEqual(['symbol', 'kind', 'direction', 'percent', 'id', 'createdAt']);
+    expect(loadAlerts().map((a) => [a.symbol, a.kind, a.direction, 'percent' in a && a.percent])).toEqual([
+      ['AAPL', 'dayChange', 'up', 5],
+      ['TSLA', 'dayChange', 'down', 2.5],
+    ]);
   });
 
   it('keeps two alerts with the same symbol, direction and threshold apart', () => {

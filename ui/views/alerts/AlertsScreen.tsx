@@ -1,10 +1,10 @@
 import { useEffect, useState } from 'preact/hooks';
-import { addAlert, loadAlerts, removeAlert, type Alert, type AlertDirection } from '../../api/alert-store';
+import { addAlert, addDayChangeAlert, loadAlerts, removeAlert, type Alert } from '../../api/alert-store';
 import { startAlertEngine } from '../../alerts/engine';
 import { useLatest } from '../../kit/useLatest';
 import { isNotificationPermissionGranted, requestNotificationPermission } from '../../alerts/notifications';
 import { AlertList } from './AlertList';
-import { NewAlertForm } from './NewAlertForm';
+import { NewAlertForm, type AlertChoice } from './NewAlertForm';
 import { PermissionBanner } from './PermissionBanner';
 import './AlertsScreen.css';
 
@@ -39,9 +39,13 @@ export function AlertsScreen() {
   };
 
   // A refused storage write changes nothing on screen and does not restart the engine.
-  const add = (symbol: string, direction: AlertDirection, price: number): boolean => {
+  const add = (symbol: string, choice: AlertChoice, threshold: number): boolean => {
     try {
-      setAlerts(addAlert(symbol, direction, price));
+      setAlerts(
+        choice === 'up' || choice === 'down'
+          ? addDayChangeAlert(symbol, choice, threshold)
+          : addAlert(symbol, choice, threshold),
+      );
     } catch {
       return false;
     }

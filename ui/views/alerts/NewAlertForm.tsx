@@ -1,17 +1,22 @@
 import { useState } from 'preact/hooks';
-import type { AlertDirection } from '../../api/alert-store';
+import type { AlertDirection, ChangeDirection } from '../../api/alert-store';
 import { parsePrice } from './parse-price';
 import './NewAlertForm.css';
 
+/** The selector's choice: a price threshold ("above", "below") or a day's move ("up", "down"). */
+export type AlertChoice = AlertDirection | ChangeDirection;
+
 export interface NewAlertFormProps {
   /** Tries to add the alert; true when it was stored, so the inputs can be emptied. */
-  onAdd: (symbol: string, direction: AlertDirection, price: number) => boolean;
+  onAdd: (symbol: string, choice: AlertChoice, threshold: number) => boolean;
 }
+
+const isChangeChoice = (choice: AlertChoice) => choice === 'up' || choice === 'down';
 
 /** Symbol, direction and threshold of a new alert; invalid input is ignored silently. */
 export function NewAlertForm({ onAdd }: NewAlertFormProps) {
   const [symbol, setSymbol] = useState('');
-  const [direction, setDirection] = useState<AlertDirection>('above');
+  const [direction, setDirection] = useState<AlertChoice>('above');
   const [priceText, setPriceText] = useState('');
 
   const editSymbol = (input: HTMLInputElement) => {
@@ -49,15 +54,17 @@ export function NewAlertForm({ onAdd }: NewAlertFormProps) {
           class="new-alert-field"
           aria-label="Direction"
           value={direction}
-          onChange={(e) => setDirection(e.currentTarget.value as AlertDirection)}
+          onChange={(e) => setDirection(e.currentTarget.value as AlertChoice)}
         >
           <option value="above">crosses above</option>
           <option value="below">crosses below</option>
+          <option value="up">day change ≥ %</option>
+          <option value="down">day change ≤ −%</option>
         </select>
         <input
           class="new-alert-field new-alert-price"
-          placeholder="Price"
-          aria-label="Price"
+          placeholder={isChangeChoice(direction) ? 'Percent' : 'Price'}
+          aria-label={isChangeChoice(direction) ? 'Percent' : 'Price'}
           inputMode="decimal"
           value={priceText}
           onInput={(e) => setPriceText(e.currentTarget.value)}
