@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ALERTS_KEY, loadAlerts } from '../../api/alert-store';
+import { ALERTS_KEY, loadAlerts, type PriceAlert } from '../../api/alert-store';
 import { stopAlertEngine } from '../../alerts/engine';
 import { setBridgeForTests } from '../../native/bridge';
 import { answerWith, requests } from '../../testing/fake-http';
@@ -82,7 +82,7 @@ describe('AlertsScreen', () => {
     pressAdd();
     expect(rowTexts()).toEqual(['AAPL below 187.5armedRemove', 'AAPL below 100armedRemove']);
     expect([symbolInput().value, priceInput().value, directionSelect().value]).toEqual(['', '', 'below']);
-    expect(loadAlerts().map((a) => [a.symbol, a.direction, a.price])).toEqual([
+    expect((loadAlerts() as PriceAlert[]).map((a) => [a.symbol, a.direction, a.price])).toEqual([
       ['AAPL', 'below', 187.5],
       ['AAPL', 'below', 100],
     ]);
