@@ -16,7 +16,9 @@ export function firedThisSession(id: string): boolean {
 /** Calls listener after every firing; returns the function that stops it. */
 export function onAlertFired(listener: () => void): () => void {
   listeners.add(listener);
-  return () => listeners.delete(listener);
+  return () => {
+    listeners.delete(listener);
+  };
 }
 
 /** For tests: a fresh session. */

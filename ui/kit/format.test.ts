@@ -5,6 +5,7 @@ import {
   formatCurrency,
   formatNumber,
   formatPercent,
+  formatDuration,
   formatRelativeTime,
   formatSigned,
 } from './format';
@@ -20,6 +21,7 @@ describe('every formatter', () => {
       formatPercent,
       formatSigned,
       formatRelativeTime,
+      formatDuration,
     ]) {
       expect(format(value)).toBe('—');
     }
@@ -180,5 +182,24 @@ describe('deltaColor', () => {
     [Infinity, 'var(--flat)'],
   ])('colours %s with %s', (value, expected) => {
     expect(deltaColor(value)).toBe(expected);
+  });
+});
+
+describe('formatDuration', () => {
+  it.each([
+    [0, '1m'],
+    [59, '1m'],
+    [89, '1m'],
+    [90, '2m'],
+    [3599, '60m'],
+    [3600, '1h'],
+    [5399, '1h'],
+    [5400, '2h'],
+    [14_400, '4h'],
+    [86_399, '24h'],
+    [86_400, '1d'],
+    [-5, '1m'],
+  ])('writes %s s as %s', (seconds, text) => {
+    expect(formatDuration(seconds)).toBe(text);
   });
 });

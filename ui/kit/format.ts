@@ -142,6 +142,18 @@ export function formatDay(iso: string | null | undefined): string {
   return `${MONTHS[Number(m[2]) - 1]} ${Number(m[3])}, ${m[1]}`;
 }
 
+/**
+ * A span of time still to run, in the units of formatRelativeTime: "45m", "2h", "3d". Never
+ * "0m": anything left under a minute is written "1m".
+ */
+export function formatDuration(seconds: MaybeNumber): string {
+  if (!isFiniteNumber(seconds)) return DASH;
+  const span = Math.max(0, seconds);
+  if (span < 3600) return `${Math.max(1, Math.round(span / 60))}m`;
+  if (span < 86400) return `${Math.round(span / 3600)}h`;
+  return `${Math.round(span / 86400)}d`;
+}
+
 /** The theme colour of a change: gain above zero, loss below, flat for zero or missing. */
 export function deltaColor(value: MaybeNumber): string {
   if (!isFiniteNumber(value) || value === 0) return 'var(--flat)';

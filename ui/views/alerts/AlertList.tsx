@@ -1,4 +1,6 @@
 import type { Alert } from '../../api/alert-store';
+import { firedThisSession } from '../../alerts/fired-alerts';
+import { useNow } from '../../kit/useNow';
 import { AlertRow } from './AlertRow';
 import './AlertList.css';
 
@@ -9,6 +11,8 @@ export interface AlertListProps {
 
 /** The stored alerts in stored order, or a line saying there are none. */
 export function AlertList({ alerts, onRemove }: AlertListProps) {
+  // Ages and time left move on each minute while the list is shown.
+  const now = useNow();
   return (
     <div class="alert-list">
       <div class="alert-list-caption">Active alerts</div>
@@ -17,7 +21,13 @@ export function AlertList({ alerts, onRemove }: AlertListProps) {
       ) : (
         <ul>
           {alerts.map((alert) => (
-            <AlertRow key={alert.id} alert={alert} onRemove={onRemove} />
+            <AlertRow
+              key={alert.id}
+              alert={alert}
+              now={now}
+              firedNow={firedThisSession(alert.id)}
+              onRemove={onRemove}
+            />
           ))}
         </ul>
       )}

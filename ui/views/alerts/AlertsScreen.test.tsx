@@ -1,7 +1,7 @@
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ALERTS_KEY, loadAlerts, type PriceAlert } from '../../api/alert-store';
-import { stopAlertEngine } from '../../alerts/engine';
+import { evaluateAlerts, stopAlertEngine } from '../../alerts/engine';
 import { setBridgeForTests } from '../../native/bridge';
 import { answerWith, requests } from '../../testing/fake-http';
 import { fakeNotifications, installFakeNotifications, shown } from '../../testing/fake-notification';
@@ -159,11 +159,78 @@ describe('AlertsScreen', () => {
       ]),
     );
     render(<AlertsScreen />);
+    // Long past its cooldown, the fired alert is armed again; the exact time is its tooltip.
     expect(rowTexts()).toEqual([
       'AAPL above 200armedRemove',
-      `TSLA below 0.0000001last fired ${new Date(firedAt).toLocaleString()}Remove`,
+      'TSLA below 0.0000001armedRemove',
       'MSFT below 310.25armedRemove',
     ]);
+    const states = [...document.querySelectorAll('.alert-row-state')].map((s) => s.getAttribute('title'));
+    expect(states).toEqual([null, `last fired ${new Date(firedAt).toLocaleString()}`, null]);
+  });
+
+  describe('while an alert cools down', () => {
+    const NOW = Date.UTC(2026, 0, 5, 15, 0, 0);
+    const HOUR = 3_600_000;
+    beforeEach(() => vi.useFakeTimers({ now: NOW, toFake: ['Date', 'setInterval', 'clearInterval'] }));
+    afterEach(() => vi.useRealTimers());
+
+    it.each([
+      [0, 'fired just now · rearms 4h'],
+      [30 * 60_000, 'fired 30m ago · rearms 4h'],
+      [2 * HOUR, 'fired 2h ago · rearms 2h'],
+      [4 * HOUR - 30 * 60_000, 'fired 4h ago · rearms 30m'],
+      [4 * HOUR - 1000, 'fired 4h ago · rearms 1m'],
+      [4 * HOUR, 'armed'],
+    ])('fired %i ms ago reads %j', (ago, state) => {
+      localStorage.setItem(
+        ALERTS_KEY,
+        JSON.stringify([
+          { symbol: 'AAPL', direction: 'above', price: 1, id: 'a', createdAt: 1, lastFiredAt: NOW - ago },
+        ]),
+      );
+      render(<AlertsScreen />);
+      expect(document.querySelector('.alert-row-state')?.textContent).toBe(state);
+    });
+
+    it('moves the times on each minute', () => {
+      localStorage.setItem(
+        ALERTS_KEY,
+        JSON.stringify([
+          { symbol: 'AAPL', direction: 'above', price: 1, id: 'a', createdAt: 1, lastFiredAt: NOW - 10 * 60_000 },
+        ]),
+      );
+      render(<AlertsScreen />);
+      act(() => {
+        vi.advanceTimersByTime(5 * 60_000);
+      });
+      expect(document.querySelector('.alert-row-state')?.textContent).toBe('fired 15m ago · rearms 4h');
+      act(() => {
+        vi.advanceTimersByTime(4 * HOUR - 15 * 60_000);
+      });
+      expect(document.querySelector('.alert-row-state')?.textContent).toBe('armed');
+    });
+  });
+
+  it('shows a firing of the engine at once and marks the row for the rest of the session', async () => {
+    fakeNotifications.permission = 'granted';
+    answerWith({ status: 200, body: { quotes: [{ symbol: 'AAPL', regularMarketPrice: 150 }] } });
+    localStorage.setItem(
+      ALERTS_KEY,
+      JSON.stringify([
+        { symbol: 'AAPL', direction: 'above', price: 100, id: 'a', createdAt: 1 },
+        { symbol: 'AAPL', direction: 'above', price: 500, id: 'b', createdAt: 2 },
+      ]),
+    );
+    const { unmount } = render(<AlertsScreen />);
+    await evaluateAlerts();
+    await waitFor(() => expect(rowTexts()[0]).toBe('AAPL above 100fired just now · rearms 4hRemove'));
+    const marked = () =>
+      [...document.querySelectorAll('.alert-row')].map((r) => r.classList.contains('alert-row-fired'));
+    expect(marked()).toEqual([true, false]);
+    unmount();
+    render(<AlertsScreen />);
+    expect(marked()).toEqual([true, false]);
   });
 
   it('removes a row without restarting the engine', async () => {

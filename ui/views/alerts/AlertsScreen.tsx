@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { addAlert, addDayChangeAlert, loadAlerts, removeAlert, type Alert } from '../../api/alert-store';
 import { startAlertEngine } from '../../alerts/engine';
+import { onAlertFired } from '../../alerts/fired-alerts';
 import { useLatest } from '../../kit/useLatest';
 import { isNotificationPermissionGranted, requestNotificationPermission } from '../../alerts/notifications';
 import { AlertList } from './AlertList';
@@ -9,8 +10,9 @@ import { PermissionBanner } from './PermissionBanner';
 import './AlertsScreen.css';
 
 /**
- * The local price alerts: the notification permission banner, the new-alert form and the
- * list. The list is read when the view opens and then follows only this view's own changes.
+ * The local alerts: the notification permission banner, the new-alert form and the list.
+ * The list is read when the view opens, after this view's own changes, and again whenever
+ * the engine fires an alert, so that its row shows the firing at once.
  */
 export function AlertsScreen() {
   const [alerts, setAlerts] = useState<Alert[]>(loadAlerts);
@@ -26,6 +28,9 @@ export function AlertsScreen() {
       () => {},
     );
   }, [latest]);
+
+  // A firing of the engine is shown at once; the listener goes with the view.
+  useEffect(() => onAlertFired(() => setAlerts(loadAlerts())), []);
 
   const enable = () => {
     requestNotificationPermission().then(
