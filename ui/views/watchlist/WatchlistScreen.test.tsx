@@ -439,3 +439,63 @@ describe('import and export', () => {
     expect(screen.getByText('Saved to ~/Downloads/w.csv')).toBeTruthy();
   });
 });
+
+describe('sorting by a column', () => {
+  const QUOTES: Quote[] = [
+    { symbol: 'MSFT', shortName: 'Microsoft', regularMarketPrice: 400 },
+    { symbol: 'AAPL', shortName: 'Apple', regularMarketPrice: 190 },
+    { symbol: 'NVDA', shortName: 'NVIDIA', regularMarketPrice: 120 },
+  ];
+  const symbolsShown = () => rowTexts().map((cells) => cells[0]);
+  const header = (name: string) => screen.getByRole('button', { name: new RegExp(`^${name}[▲▼]?$`) });
+  const sortState = () =>
+    screen
+      .getAllByRole('columnheader')
+      .filter((cell) => /^(a|de)scending$/.test(cell.getAttribute('aria-sort') ?? ''))
+      .map((cell) => `${cell.textContent} ${cell.getAttribute('aria-sort')}`);
+
+  it('sorts text A–Z, then reverses, then restores the list order, with an arrow on its header', async () => {
+    storeLocal(['MSFT', 'AAPL', 'NVDA']);
+    serve({ quotes: QUOTES });
+    show();
+    await answersArrive();
+    fireEvent.click(header('Name'));
+    expect([symbolsShown(), sortState()]).toEqual([['AAPL', 'MSFT', 'NVDA'], ['Name▲ ascending']]);
+    fireEvent.click(header('Name'));
+    expect([symbolsShown(), sortState()]).toEqual([['NVDA', 'MSFT', 'AAPL'], ['Name▼ descending']]);
+    fireEvent.click(header('Name'));
+    expect([symbolsShown(), sortState()]).toEqual([['MSFT', 'AAPL', 'NVDA'], []]);
+  });
+
+  it('sorts figures high–low first and keeps the choice per list across restarts', async () => {
+    storeLocal(['NVDA', 'AAPL', 'MSFT']);
+    serve({ quotes: QUOTES, items: ['NVDA', 'MSFT', 'AAPL'] });
+    const first = show();
+    await answersArrive();
+    fireEvent.click(header('Last'));
+    expect(symbolsShown()).toEqual(['MSFT', 'AAPL', 'NVDA']);
+    first.unmount();
+
+    // The account's list has its own choice: none yet.
+    const signedIn = show({ signedIn: true });
+    await answersArrive();
+    expect(symbolsShown()).toEqual(['NVDA', 'MSFT', 'AAPL']);
+    // Back to this machine's list, which takes up its own choice again, also after a restart.
+    await signOut();
+    expect([symbolsShown(), sortState()]).toEqual([['MSFT', 'AAPL', 'NVDA'], ['Last▼ descending']]);
+    signedIn.unmount();
+    show();
+    await answersArrive();
+    expect([symbolsShown(), sortState()]).toEqual([['MSFT', 'AAPL', 'NVDA'], ['Last▼ descending']]);
+  });
+
+  it('still sorts when the choice cannot be stored', async () => {
+    storeLocal(['MSFT', 'AAPL']);
+    serve({ quotes: QUOTES });
+    show();
+    await answersArrive();
+    refuseStorageWrites();
+    fireEvent.click(header('Sym'));
+    expect(symbolsShown()).toEqual(['AAPL', 'MSFT']);
+  });
+});

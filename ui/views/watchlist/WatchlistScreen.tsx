@@ -9,6 +9,7 @@ import { useExport } from '../../kit/useExport';
 import { useLoad } from '../../kit/useLoad';
 import { quoteIndex, upDownCounts } from './watchlist-quotes';
 import { useWatchlistImport } from './useWatchlistImport';
+import { useWatchlistSort, watchlistKey } from './useWatchlistSort';
 import { useWatchlistSymbols } from './useWatchlistSymbols';
 import { watchlistCsv } from './watchlist-csv';
 import { WatchlistImportPanel } from './WatchlistImportPanel';
@@ -36,6 +37,7 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
   });
   const quotes = hasSymbols ? (quoteLoad.data ?? []) : [];
   const { up, down } = upDownCounts(quotes);
+  const [sort, sortBy] = useWatchlistSort(watchlistKey(user?.email));
 
   return (
     <div class="watchlist-screen">
@@ -65,7 +67,14 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
             page.
           </p>
         ) : (
-          <WatchlistTable symbols={list.symbols} quotes={quoteIndex(quotes)} onPick={onPick} onRemove={remove} />
+          <WatchlistTable
+            symbols={list.symbols}
+            quotes={quoteIndex(quotes)}
+            sort={sort}
+            onSort={sortBy}
+            onPick={onPick}
+            onRemove={remove}
+          />
         )}
       </Panel>
       <ExportNotice state={exported.state} />

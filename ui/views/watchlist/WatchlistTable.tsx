@@ -1,39 +1,48 @@
 import type { Quote } from '../../api/market-types';
+import type { SortColumn, WatchlistSort } from '../../api/watchlist-sort-store';
 import { DataTable, tableClass } from '../../kit/DataTable';
 import { DeltaText } from '../../kit/DeltaText';
 import { DASH, formatCompact, formatCurrency, formatPercent, formatSigned } from '../../kit/format';
+import { SortHeader } from './SortHeader';
+import { sortedPositions } from './watchlist-sort';
 import './WatchlistTable.css';
 
 export interface WatchlistTableProps {
   symbols: readonly string[];
   /** Quotes by upper-cased symbol. */
   quotes: ReadonlyMap<string, Quote>;
+  /** The column the rows are sorted by; null keeps the list's own order. */
+  sort: WatchlistSort | null;
+  onSort: (column: SortColumn) => void;
   onPick: (symbol: string) => void;
   onRemove: (symbol: string) => void;
 }
 
-/** One row per listed symbol, in list order, each with its quote or dashes. */
-export function WatchlistTable({ symbols, quotes, onPick, onRemove }: WatchlistTableProps) {
+/** One row per listed symbol, in list order or sorted by a column, each with its quote or dashes. */
+export function WatchlistTable({ symbols, quotes, sort, onSort, onPick, onRemove }: WatchlistTableProps) {
+  const header = (column: SortColumn, label: string, right = false) => (
+    <SortHeader column={column} label={label} right={right} sort={sort} onSort={onSort} />
+  );
   return (
     <DataTable>
       <thead>
         <tr>
-          <th class={tableClass.head}>Sym</th>
-          <th class={tableClass.head}>Name</th>
-          <th class={tableClass.headRight}>Last</th>
-          <th class={tableClass.headRight}>Δ</th>
-          <th class={tableClass.headRight}>%</th>
-          <th class={tableClass.headRight}>Mkt cap</th>
+          {header('symbol', 'Sym')}
+          {header('name', 'Name')}
+          {header('price', 'Last', true)}
+          {header('change', 'Δ', true)}
+          {header('changePercent', '%', true)}
+          {header('marketCap', 'Mkt cap', true)}
           <th class={`${tableClass.headRight} watchlist-remove-column`} />
         </tr>
       </thead>
       <tbody>
-        {symbols.map((symbol, position) => (
+        {sortedPositions(symbols, quotes, sort).map((position) => (
           // Server lists may repeat a symbol, so the position keeps keys unique.
           <WatchlistRow
-            key={`${position}:${symbol}`}
-            symbol={symbol}
-            quote={quotes.get(symbol)}
+            key={`${position}:${symbols[position]}`}
+            symbol={symbols[position]}
+            quote={quotes.get(symbols[position])}
             onPick={onPick}
             onRemove={onRemove}
           />
