@@ -7,6 +7,7 @@
 #include "market/market_json.h"
 #include "market/market_unavailable.h"
 #include "market/request_limits.h"
+#include "market/spark.h"
 #include "market/symbol_rules.h"
 
 #include <charconv>
@@ -82,6 +83,21 @@ Response get_chart(market::MarketSource& source, const Request& req) {
     if (!points)
         return unknown_symbol(symbol.value());
     return reply_market_json(nlohmann::json{{"points", *points}});
+}
+
+// Every listed symbol's day in one answer, so that a list costs one request per refresh.
+Response get_spark(market::MarketSource& source, const Request& req) {
+    const auto* list = req.query_value("symbols");
+    if (!list)
+        return reply_failure(invalid_input("Missing symbols"));
+    // The previous close is the line a day is drawn against; other ranges have none.
+    if (market::parse_chart_range(req.query_or("range", "1d")) != market::ChartRange::day1)
+        return reply_failure(invalid_input("Invalid range"));
+    const auto symbols = market::symbols_in_list(*list);
+    if (symbols.size() > market::kMaxSparkSymbols)
+        return reply_failure(invalid_input("Too many symbols"));
+    const auto sparks = market::day_sparks(source, symbols, market::kMaxSparkPoints);
+    return reply_market_json(nlohmann::json{{"spark", market::sparks_json(sparks)}});
 }
 
 Response get_summary(market::MarketSource& source, const Request& req) {
@@ -162,6 +178,7 @@ void register_market_routes(Router& server, market::MarketSource& source) {
     server.get("/api/quote/{symbol}/chart", route(get_chart));
     server.get("/api/quote/{symbol}/summary", route(get_summary));
     server.get("/api/quote/{symbol}", route(get_quote));
+    server.get("/api/spark", route(get_spark));
     server.get("/api/search", route(get_search));
     server.get("/api/movers", route(get_movers));
     server.get("/api/news", route(get_news));

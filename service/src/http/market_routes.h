@@ -1,5 +1,6 @@
 #pragma once
-// The market-data read routes under /api/quote, /api/search, /api/movers and /api/news.
+// The market-data read routes under /api/quote, /api/spark, /api/search, /api/movers and
+// /api/news.
 #include "http/router.h"
 #include "market/market_source.h"
 

@@ -14,5 +14,8 @@ inline constexpr int kMaxMoverCount = 100;
 inline constexpr int kMaxNewsLimit = 100;
 // The headlines asked for without a query: the whole market's.
 inline constexpr const char* kDefaultNewsQuery = "stock market";
+// Symbols in one /api/spark list, and the points of each symbol's line.
+inline constexpr std::size_t kMaxSparkSymbols = 100;
+inline constexpr std::size_t kMaxSparkPoints = 80;
 
 } // namespace orvane::service::market

@@ -78,6 +78,8 @@ interface Service {
   /** Answer for the list load; defaults to the items. */
   list?: FakeAnswer | 'transport';
   remove?: FakeAnswer | 'transport';
+  /** The /api/spark answer's members by symbol. */
+  sparks?: Record<string, unknown>;
 }
 
 /** A service answering the watchlist and batch quote paths; the quotes answer only those asked for. */
@@ -97,6 +99,7 @@ function serve(service: Service) {
     if (path.startsWith('/api/watchlist/items') && request.method === 'DELETE')
       return service.remove ? fail(service.remove) : { status: 200, body: {} };
     if (path.startsWith('/api/quote/batch')) return { status: 200, body: { quotes: service.quotes ?? [] } };
+    if (path.startsWith('/api/spark')) return { status: 200, body: { spark: service.sparks ?? {} } };
     return { status: 404 };
   });
 }
@@ -163,7 +166,11 @@ describe('quote refresh', () => {
   it('drops a quote answer that arrives after its list was replaced', async () => {
     storeLocal(['AAPL', 'MSFT']);
     const held: Array<(answer: FakeAnswer) => void> = [];
-    answerWith(() => new Promise<FakeAnswer>((resolve) => held.push(resolve)));
+    answerWith((request) =>
+      pathOf(request).startsWith('/api/spark')
+        ? { status: 404 }
+        : new Promise<FakeAnswer>((resolve) => held.push(resolve)),
+    );
     show();
     await answersArrive();
     fireEvent.click(screen.getByRole('button', { name: 'Remove AAPL' }));
@@ -181,7 +188,7 @@ describe('quote refresh', () => {
     answerWith({ status: 502 });
     show();
     await answersArrive();
-    expect(rowTexts()).toEqual([['AAPL', '—', '—', '—', '—', '—', '✕']]);
+    expect(rowTexts()).toEqual([['AAPL', '—', '—', '', '—', '—', '—', '✕']]);
     serve({ quotes: [{ symbol: 'AAPL', regularMarketPrice: 190, regularMarketChangePercent: 1 }] });
     await tick(15_000);
     expect(rowTexts()[0][2]).toBe('$190.00');
@@ -220,12 +227,12 @@ describe('rows and header', () => {
     show();
     await answersArrive();
     expect(rowTexts()).toEqual([
-      ['AAPL', 'Apple', '$190.50', '+2.25', '+1.20%', '2.95T', '✕'],
-      ['SAP', 'SAP SE', '€120.00', '-1.00', '-0.83%', '—', '✕'],
-      ['FLAT', 'Flat Co', '$10.00', '—', '+0.00%', '—', '✕'],
-      ['NOPCT', 'No Pct', '$5.00', '—', '—', '—', '✕'],
-      ['NONAME', '—', '$1.00', '—', '—', '—', '✕'],
-      ['MISSING', '—', '—', '—', '—', '—', '✕'],
+      ['AAPL', 'Apple', '$190.50', '', '+2.25', '+1.20%', '2.95T', '✕'],
+      ['SAP', 'SAP SE', '€120.00', '', '-1.00', '-0.83%', '—', '✕'],
+      ['FLAT', 'Flat Co', '$10.00', '', '—', '+0.00%', '—', '✕'],
+      ['NOPCT', 'No Pct', '$5.00', '', '—', '—', '—', '✕'],
+      ['NONAME', '—', '$1.00', '', '—', '—', '—', '✕'],
+      ['MISSING', '—', '—', '', '—', '—', '—', '✕'],
     ]);
     expect(subtitle()).toBe('6 symbols·2 up/1 down·Local only · sign in to sync');
     expect(screen.getByText('+1.20%').style.color).toBe('var(--gain)');
@@ -497,5 +504,68 @@ describe('sorting by a column', () => {
     refuseStorageWrites();
     fireEvent.click(header('Sym'));
     expect(symbolsShown()).toEqual(['AAPL', 'MSFT']);
+  });
+});
+
+describe('the day column', () => {
+  const sparkRequests = () => requests.filter((r) => pathOf(r).startsWith('/api/spark')).map(pathOf);
+  const day = (previousClose: number, closes: number[]) => ({
+    previousClose,
+    points: closes.map((c, i) => ({ t: 1_797_433_200 + i * 300, c })),
+  });
+
+  it('asks for the whole list in one request beside the quotes, and again at each refresh', async () => {
+    storeLocal(['AAPL', 'MSFT', 'NVDA']);
+    serve({});
+    show();
+    await answersArrive();
+    await tick(15_000);
+    const once = '/api/spark?symbols=AAPL,MSFT,NVDA&range=1d';
+    expect(sparkRequests()).toEqual([once, once]);
+    expect(screen.getAllByRole('columnheader').map((cell) => cell.textContent)).toEqual([
+      'Sym',
+      'Name',
+      'Last',
+      'Day',
+      'Δ',
+      '%',
+      'Mkt cap',
+      '',
+    ]);
+  });
+
+  it('draws each day in the colour of its change over a dotted previous close', async () => {
+    storeLocal(['AAPL', 'MSFT', 'NOLINE']);
+    serve({
+      quotes: [
+        { symbol: 'AAPL', regularMarketPrice: 102, regularMarketChange: 2 },
+        { symbol: 'MSFT', regularMarketPrice: 98, regularMarketChange: -2 },
+      ],
+      sparks: { AAPL: day(100, [100, 101, 102]), MSFT: day(100, [99, 98]) },
+    });
+    show();
+    await answersArrive();
+    const cells = screen
+      .getAllByRole('row')
+      .slice(1)
+      .map((row) => row.querySelectorAll('td')[3]);
+    const lines = cells.map((cell) => cell.querySelector<SVGPathElement>('path.sparkline-line'));
+    expect(lines.map((line) => line?.style.stroke)).toEqual(['var(--gain)', 'var(--loss)', undefined]);
+    expect(cells.map((cell) => cell.querySelector('line.sparkline-previous') !== null)).toEqual([true, true, false]);
+    const svg = cells[0].querySelector('svg')!;
+    expect([svg.getAttribute('width'), svg.getAttribute('height')]).toEqual(['80', '24']);
+  });
+
+  it('keeps the rows when the day request fails', async () => {
+    storeLocal(['AAPL']);
+    answerWith((request) =>
+      pathOf(request).startsWith('/api/spark')
+        ? { status: 500 }
+        : { status: 200, body: { quotes: [{ symbol: 'AAPL', regularMarketPrice: 1 }] } },
+    );
+    show();
+    await answersArrive();
+    expect(rowTexts()).toEqual([['AAPL', '—', '$1.00', '', '—', '—', '—', '✕']]);
+    expect(document.querySelector('.sparkline-line')).toBeNull();
   });
 });

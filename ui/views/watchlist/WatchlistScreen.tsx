@@ -1,5 +1,6 @@
 import { useAuth } from '../../api/session';
 import { fetchQuotes } from '../../api/market';
+import { fetchSparks, type Spark } from '../../api/spark';
 import { CsvFileButton } from '../../kit/CsvFileButton';
 import { ExportNotice } from '../../kit/ExportNotice';
 import { PageHeader } from '../../kit/PageHeader';
@@ -22,6 +23,7 @@ export interface WatchlistScreenProps {
 }
 
 const QUOTE_REFRESH_MS = 15_000;
+const NO_SPARKS: ReadonlyMap<string, Spark> = new Map();
 
 /** The user's watchlist with a live quote per symbol: server list when signed in, else local. */
 export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
@@ -36,6 +38,12 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
     keepOnChange: true,
   });
   const quotes = hasSymbols ? (quoteLoad.data ?? []) : [];
+  // The day's lines come in one batch beside the quotes and refresh with them.
+  const sparkLoad = useLoad(() => fetchSparks(list.symbols), [list], {
+    intervalMs: hasSymbols ? QUOTE_REFRESH_MS : undefined,
+    keepOnChange: true,
+  });
+  const sparks = (hasSymbols && sparkLoad.data) || NO_SPARKS;
   const { up, down } = upDownCounts(quotes);
   const [sort, sortBy] = useWatchlistSort(watchlistKey(user?.email));
 
@@ -70,6 +78,7 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
           <WatchlistTable
             symbols={list.symbols}
             quotes={quoteIndex(quotes)}
+            sparks={sparks}
             sort={sort}
             onSort={sortBy}
             onPick={onPick}

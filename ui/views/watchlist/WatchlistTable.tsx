@@ -1,7 +1,9 @@
 import type { Quote } from '../../api/market-types';
+import type { Spark } from '../../api/spark';
 import type { SortColumn, WatchlistSort } from '../../api/watchlist-sort-store';
 import { DataTable, tableClass } from '../../kit/DataTable';
 import { DeltaText } from '../../kit/DeltaText';
+import { Sparkline } from '../../kit/Sparkline';
 import { DASH, formatCompact, formatCurrency, formatPercent, formatSigned } from '../../kit/format';
 import { SortHeader } from './SortHeader';
 import { sortedPositions } from './watchlist-sort';
@@ -11,6 +13,8 @@ export interface WatchlistTableProps {
   symbols: readonly string[];
   /** Quotes by upper-cased symbol. */
   quotes: ReadonlyMap<string, Quote>;
+  /** The day's closes by upper-cased symbol. */
+  sparks: ReadonlyMap<string, Spark>;
   /** The column the rows are sorted by; null keeps the list's own order. */
   sort: WatchlistSort | null;
   onSort: (column: SortColumn) => void;
@@ -19,7 +23,7 @@ export interface WatchlistTableProps {
 }
 
 /** One row per listed symbol, in list order or sorted by a column, each with its quote or dashes. */
-export function WatchlistTable({ symbols, quotes, sort, onSort, onPick, onRemove }: WatchlistTableProps) {
+export function WatchlistTable({ symbols, quotes, sparks, sort, onSort, onPick, onRemove }: WatchlistTableProps) {
   const header = (column: SortColumn, label: string, right = false) => (
     <SortHeader column={column} label={label} right={right} sort={sort} onSort={onSort} />
   );
@@ -30,6 +34,7 @@ export function WatchlistTable({ symbols, quotes, sort, onSort, onPick, onRemove
           {header('symbol', 'Sym')}
           {header('name', 'Name')}
           {header('price', 'Last', true)}
+          <th class={`${tableClass.headRight} watchlist-day`}>Day</th>
           {header('change', 'Δ', true)}
           {header('changePercent', '%', true)}
           {header('marketCap', 'Mkt cap', true)}
@@ -43,6 +48,7 @@ export function WatchlistTable({ symbols, quotes, sort, onSort, onPick, onRemove
             key={`${position}:${symbols[position]}`}
             symbol={symbols[position]}
             quote={quotes.get(symbols[position])}
+            spark={sparks.get(symbols[position])}
             onPick={onPick}
             onRemove={onRemove}
           />
@@ -55,11 +61,12 @@ export function WatchlistTable({ symbols, quotes, sort, onSort, onPick, onRemove
 interface WatchlistRowProps {
   symbol: string;
   quote: Quote | undefined;
+  spark: Spark | undefined;
   onPick: (symbol: string) => void;
   onRemove: (symbol: string) => void;
 }
 
-function WatchlistRow({ symbol, quote, onPick, onRemove }: WatchlistRowProps) {
+function WatchlistRow({ symbol, quote, spark, onPick, onRemove }: WatchlistRowProps) {
   const name = quote?.shortName || quote?.longName || DASH;
   return (
     <tr class={tableClass.row}>
@@ -72,6 +79,11 @@ function WatchlistRow({ symbol, quote, onPick, onRemove }: WatchlistRowProps) {
         <span class="watchlist-name-text">{name}</span>
       </td>
       <td class={tableClass.numCell}>{formatCurrency(quote?.regularMarketPrice, quote?.currency || 'USD')}</td>
+      <td class={`${tableClass.cell} watchlist-day`}>
+        {spark && (
+          <Sparkline points={spark.points} previousClose={spark.previousClose} delta={dayChange(quote, spark)} />
+        )}
+      </td>
       <td class={tableClass.numCell}>
         {/* Without a quote there is no delta, so the dash keeps the surrounding colour. */}
         <DeltaText delta={quote ? quote.regularMarketChange : undefined}>
@@ -97,4 +109,11 @@ function WatchlistRow({ symbol, quote, onPick, onRemove }: WatchlistRowProps) {
       </td>
     </tr>
   );
+}
+
+/** The quote's change, or without a quote the line's own move from the previous close. */
+function dayChange(quote: Quote | undefined, spark: Spark): number | null | undefined {
+  if (quote) return quote.regularMarketChange;
+  const last = spark.points.at(-1)?.c;
+  return last === undefined || spark.previousClose === undefined ? undefined : last - spark.previousClose;
 }
