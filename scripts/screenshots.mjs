@@ -97,9 +97,10 @@ try {
   await s.waitFor(textShown('Open original'));
   await shoot(s, 'article');
 
-  // The local watchlist, with the symbol just added.
+  // The local watchlist, with the symbol just added and each symbol's day drawn.
   await nav(s, 'Watchlist');
   await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:nth-child(3)')].some((td) => td.innerText.startsWith('$')) && document.body.textContent.includes('AMD');`);
+  await s.waitFor(`return document.querySelectorAll('.sparkline-line').length >= 6;`);
   await shoot(s, 'watchlist');
 
   // Register, then a portfolio with holdings.

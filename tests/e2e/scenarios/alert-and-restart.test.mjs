@@ -79,5 +79,6 @@ test('after a restart settings, the local watchlist and the alerts are kept, at 
 
   await app.goTo('Alerts');
   await app.sees('AAPL above 1');
-  assert.match(await app.pageText(), /AAPL above 1\s+last fired /i, 'the alert remembers when it fired');
+  // Fired moments ago, before the restart: the row says so and when it rearms.
+  assert.match(await app.pageText(), /AAPL above 1\s+fired (just now|\d+m ago) · rearms 4h/i, 'the alert remembers when it fired');
 });
