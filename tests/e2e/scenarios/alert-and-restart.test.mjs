@@ -1,6 +1,7 @@
-// A person sets a price alert that already holds and gets one desktop notification for it;
-// then restarts the app and finds settings, the machine's watchlist and the alerts as they
-// left them, in a window of 1280 × 800. One fresh profile serves both, in order.
+// A person sets a price alert that already holds and gets one desktop notification for it,
+// then an alert on a day's move that does the same; then restarts the app and finds
+// settings, the machine's watchlist and the alerts as they left them, in a window of
+// 1280 × 800. One fresh profile serves all three, in order.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openApp } from '../lib/app.mjs';
@@ -9,6 +10,7 @@ import { eventually, notifications } from '../lib/shell.mjs';
 import { startScenario, stopScenario } from '../lib/scenario.mjs';
 
 const TITLE = 'AAPL above 1';
+const CANDIDATES = ['AAPL', 'MSFT', 'NVDA', 'TSLA', 'AMZN', 'META', 'GOOGL', 'JPM'];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let service;
@@ -23,6 +25,8 @@ after(() => stopScenario({ app, service, profile }));
 
 /** The price in a notification body: two decimals, ties away from zero. */
 const twoDecimals = (price) => (Math.sign(price) * Math.round(Math.abs(price) * 100 + 1e-9) / 100).toFixed(2);
+/** The size of a move in a notification title: one decimal, ties away from zero. */
+const oneDecimal = (percent) => (Math.round(Math.abs(percent) * 10 + 1e-9) / 10).toFixed(1);
 const mine = async () => (await notifications()).filter((n) => n.summary === TITLE);
 
 test('an alert that already holds notifies once, with its exact title and body', async () => {
@@ -55,6 +59,52 @@ test('an alert that already holds notifies once, with its exact title and body',
   // The next evaluation, 15 s after the one that fired, finds the alert cooling down.
   await sleep(17000);
   assert.equal((await mine()).length, shownBefore + 1, 'no second notification at the next evaluation');
+});
+
+test('a day-change alert that already holds notifies once, with the move in its title', async () => {
+  // The refresh interval of 15 s and the permission are those of the price alert before.
+  await app.goTo('Alerts');
+  // A symbol that has moved clearly today, and a threshold at half its move.
+  const quotes = await serviceQuotes(CANDIDATES);
+  const symbol = CANDIDATES.find((s) => Math.abs(quotes[s]?.regularMarketChangePercent ?? 0) >= 0.2);
+  assert.ok(symbol, 'one of the demo symbols has moved by 0.2 % or more');
+  const before = quotes[symbol];
+  const up = before.regularMarketChangePercent > 0;
+  const threshold = (Math.floor(Math.abs(before.regularMarketChangePercent) * 50) / 100).toString();
+
+  await app.fill('Symbol', symbol.toLowerCase());
+  await app.execute(
+    `const select = document.querySelector('select[aria-label="Direction"]');
+     select.value = arguments[0]; select.dispatchEvent(new Event('change', { bubbles: true }));`,
+    [up ? 'up' : 'down'],
+  );
+  await app.fill('Percent', threshold);
+  await app.press('Add');
+  const condition = `${symbol} day change ${up ? `≥ ${threshold}` : `≤ −${threshold}`}%`;
+  await app.sees(condition);
+
+  const isMine = (n) => n.summary.startsWith(`${symbol} ${up ? 'up' : 'down'} `) && n.summary.endsWith('% today');
+  const fired = await eventually(async () => (await notifications()).filter(isMine), (list) => list.length > 0, 10000);
+  const afterQuote = (await serviceQuotes([symbol]))[symbol];
+  const expected = [before, afterQuote].map((q) => ({
+    summary: `${symbol} ${up ? 'up' : 'down'} ${oneDecimal(q.regularMarketChangePercent)}% today`,
+    body: `Now ${twoDecimals(q.regularMarketPrice)} — alert triggered.`,
+  }));
+  const got = { summary: fired[0].summary, body: fired[0].body };
+  assert.ok(
+    expected.some((e) => e.summary === got.summary && e.body === got.body),
+    `${JSON.stringify(got)} is one of ${JSON.stringify(expected)}`,
+  );
+
+  const firedRow = new RegExp(`${condition.replace(/[.]/g, '\\.')}\\s+fired just now · rearms 4h`);
+  assert.match(await eventually(() => app.pageText(), (text) => firedRow.test(text), 5000), firedRow);
+  // The price alert fired earlier in this session, so its row is marked too.
+  const highlighted = await app.execute(`return document.querySelectorAll('.alert-row-fired').length;`);
+  assert.equal(highlighted, 2, 'the fired rows are marked');
+
+  // The next evaluation, 15 s after the one that fired, finds the alert cooling down.
+  await sleep(17000);
+  assert.equal((await notifications()).filter(isMine).length, 1, 'no second notification');
 });
 
 test('after a restart settings, the local watchlist and the alerts are kept, at 1280 × 800', async () => {
