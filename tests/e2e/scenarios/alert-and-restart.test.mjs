@@ -48,13 +48,15 @@ test('an alert that already holds notifies once, with its exact title and body',
   await app.fill('Price', '1');
   await app.press('Add');
   await app.sees('AAPL above 1');
-  await app.sees('armed');
 
   const fired = await eventually(mine, (list) => list.length > shownBefore, 10000);
   const afterPrice = (await serviceQuotes(['AAPL'])).AAPL.regularMarketPrice;
   assert.equal(fired.length, shownBefore + 1, 'the alert fired once');
   const bodies = [before, afterPrice].map((p) => `Now ${twoDecimals(p)} — alert triggered.`);
   assert.ok(bodies.includes(fired.at(-1).body), `"${fired.at(-1).body}" is one of ${bodies.join(' | ')}`);
+  // The row shows the firing at once: it is cooling down, not armed.
+  const cooling = /AAPL above 1\s+fired just now · rearms 4h/;
+  assert.match(await eventually(() => app.pageText(), (text) => cooling.test(text), 5000), cooling);
 
   // The next evaluation, 15 s after the one that fired, finds the alert cooling down.
   await sleep(17000);
