@@ -7,11 +7,20 @@ import './Sidebar.css';
 export interface SidebarProps {
   route: Route;
   onRoute: (route: Route) => void;
+  onShowShortcuts: () => void;
 }
 
-/** Brand, the two navigation groups and the account area. */
-export function Sidebar({ route, onRoute }: SidebarProps) {
-  const entry = (e: NavEntry) => <NavButton key={e.route} entry={e} current={e.route === route} onRoute={onRoute} />;
+/** Brand, the two navigation groups (the second ending with the shortcut help) and the account area. */
+export function Sidebar({ route, onRoute, onShowShortcuts }: SidebarProps) {
+  const entry = (e: NavEntry) => (
+    <SidebarEntry
+      key={e.route}
+      label={e.label}
+      hint={e.hint}
+      current={e.route === route}
+      onClick={() => onRoute(e.route)}
+    />
+  );
   return (
     <nav class="sidebar">
       <div class="sidebar-brand">
@@ -21,34 +30,37 @@ export function Sidebar({ route, onRoute }: SidebarProps) {
       {MAIN_NAV.map(entry)}
       <div class="sidebar-group-heading label">More</div>
       {MORE_NAV.map(entry)}
+      <SidebarEntry label="Keyboard shortcuts" hint="Press ?" current={false} onClick={onShowShortcuts} />
       <AccountArea route={route} onRoute={onRoute} />
     </nav>
   );
 }
 
-function NavButton({
-  entry,
+function SidebarEntry({
+  label,
+  hint,
   current,
-  onRoute,
+  onClick,
 }: {
-  entry: NavEntry;
+  label: string;
+  hint: string;
   current: boolean;
-  onRoute: (route: Route) => void;
+  onClick: () => void;
 }) {
   return (
     <button
       type="button"
       class={classNames('sidebar-entry', current && 'sidebar-entry-current')}
       aria-current={current ? 'page' : undefined}
-      onClick={() => onRoute(entry.route)}
+      onClick={onClick}
     >
-      <span class="sidebar-entry-label">{entry.label}</span>
-      <span class="sidebar-entry-hint">{entry.hint}</span>
+      <span class="sidebar-entry-label">{label}</span>
+      <span class="sidebar-entry-hint">{hint}</span>
     </button>
   );
 }
 
-function AccountArea({ route, onRoute }: SidebarProps) {
+function AccountArea({ route, onRoute }: Pick<SidebarProps, 'route' | 'onRoute'>) {
   const { user, signOut } = useAuth();
   if (user) {
     return (

@@ -197,11 +197,11 @@ describe('loading', () => {
     await answersArrive();
     requests.length = 0;
 
-    fireEvent.click(screen.getByRole('button', { name: '5D' }));
+    fireEvent.click(screen.getByRole('radio', { name: '5D' }));
     await answersArrive();
     expect(paths()).toEqual(['GET /api/quote/IBM/chart?range=5d']);
-    expect(screen.getByRole('button', { name: '5D' }).getAttribute('aria-pressed')).toBe('true');
-    expect(screen.getByRole('button', { name: '1MO' }).getAttribute('aria-pressed')).toBe('false');
+    expect(screen.getByRole('radio', { name: '5D' }).getAttribute('aria-checked')).toBe('true');
+    expect(screen.getByRole('radio', { name: '1MO' }).getAttribute('aria-checked')).toBe('false');
     // Until the new range answers, the month's line stays.
     expect(lastChartData()).toEqual([{ time: 1, value: 180 }]);
     answer('/api/quote/IBM/chart?range=5d', { points: [{ t: 9, c: 181 }] });

@@ -6,10 +6,12 @@ import { loadChartChoices, saveChartChoices, type ChartChoices } from '../../api
 import { fetchChart, fetchNews, fetchQuote, fetchSummary } from '../../api/market';
 import type { ChartPoint, NewsItem } from '../../api/market-types';
 import { useAuth } from '../../api/session';
+import { useViewCommands } from '../../frame/view-commands';
 import { useLoad } from '../../kit/useLoad';
 import { AnalystPanel } from './AnalystPanel';
 import { FundamentalsRow } from './FundamentalsRow';
-import { PricePanel, DEFAULT_CHART_RANGE, type ChartRange } from './PricePanel';
+import { DEFAULT_CHART_RANGE, type ChartRange } from './chart-ranges';
+import { PricePanel } from './PricePanel';
 import { ProfilePanel } from './ProfilePanel';
 import { quoteFigures } from './quote-figures';
 import { QuoteNewsPanel } from './QuoteNewsPanel';
@@ -58,6 +60,9 @@ export function QuotePage({ symbol, onOpenNewsArticle }: QuotePageProps) {
     }
   };
 
+  const toggleWatchlist = () => void watchlist.toggle();
+  useViewCommands({ pickRange: setRange, toggleWatchlist });
+
   const quote = details.data?.quote;
   const summary = details.data?.summary;
   const figures = useMemo(() => quoteFigures(quote, summary), [quote, summary]);
@@ -69,7 +74,7 @@ export function QuotePage({ symbol, onOpenNewsArticle }: QuotePageProps) {
         quote={quote}
         figures={figures}
         inWatchlist={watchlist.inList}
-        onToggleWatchlist={() => void watchlist.toggle()}
+        onToggleWatchlist={toggleWatchlist}
       />
       <RangePanels quote={quote} price={figures.price} />
       <PricePanel

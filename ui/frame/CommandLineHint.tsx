@@ -1,0 +1,28 @@
+import { KeyCaps } from '../kit/KeyCaps';
+import './CommandLineHint.css';
+
+export interface CommandLineHintProps {
+  onOpen: () => void;
+}
+
+/** The command line's chord as this platform's keyboard prints it (Command on a Mac). */
+export function commandLineCaps(platform = navigator.platform): string[] {
+  return /^(Mac|iPhone|iPad)/.test(platform) ? ['⌘', 'K'] : ['Ctrl', 'K'];
+}
+
+/** The header's reminder of the command line's keys, which opens it when pressed. */
+export function CommandLineHint({ onOpen }: CommandLineHintProps) {
+  const caps = commandLineCaps();
+  return (
+    <button
+      type="button"
+      class="command-line-opener"
+      aria-label={`Command line (${caps.join(' ')})`}
+      aria-keyshortcuts="/ Control+K"
+      title="Command line"
+      onClick={onOpen}
+    >
+      <KeyCaps caps={caps} />
+    </button>
+  );
+}

@@ -1,0 +1,58 @@
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import './Overlay.css';
+
+export interface OverlayProps {
+  /** The dialog's accessible name. */
+  label: string;
+  class: string;
+  onClose: () => void;
+  children: ComponentChildren;
+}
+
+const FOCUSABLE = 'button:not([disabled]), [href], input:not([disabled]), select, textarea, [tabindex="0"]';
+
+/**
+ * A modal dialog over the content: it takes the focus (its first control) and keeps Tab
+ * inside itself; Escape or a press beside it closes it, and the focus goes back where it
+ * was when the dialog opened.
+ */
+export function Overlay({ label, class: className, onClose, children }: OverlayProps) {
+  const dialog = useRef<HTMLDivElement>(null);
+  // Read on the first draw, before the dialog takes the focus.
+  const [opener] = useState(() => document.activeElement);
+
+  useEffect(() => {
+    dialog.current?.querySelector<HTMLElement>(FOCUSABLE)?.focus();
+    return () => {
+      if (opener instanceof HTMLElement && opener.isConnected) opener.focus();
+    };
+  }, [opener]);
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      onClose();
+    } else if (event.key === 'Tab' && dialog.current) {
+      event.preventDefault();
+      const controls = Array.from(dialog.current.querySelectorAll<HTMLElement>(FOCUSABLE));
+      if (controls.length === 0) return;
+      const at = controls.indexOf(document.activeElement as HTMLElement);
+      const next = event.shiftKey ? (at <= 0 ? controls.length - 1 : at - 1) : (at + 1) % controls.length;
+      controls[next].focus();
+    }
+  };
+
+  return (
+    <div
+      class="overlay"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div ref={dialog} role="dialog" aria-modal="true" aria-label={label} class={className} onKeyDown={onKeyDown}>
+        {children}
+      </div>
+    </div>
+  );
+}
