@@ -17,11 +17,11 @@ export function CommandLineHint({ onOpen }: CommandLineHintProps) {
     <button
       type="button"
       class="command-line-opener"
-      aria-label={`Command line (${caps.join(' ')})`}
       aria-keyshortcuts="/ Control+K"
       title="Command line"
       onClick={onOpen}
     >
+      <span class="visually-hidden">Command line </span>
       <KeyCaps caps={caps} />
     </button>
   );

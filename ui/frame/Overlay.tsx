@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import './Overlay.css';
 
 export interface OverlayProps {
@@ -22,26 +22,35 @@ export function Overlay({ label, class: className, onClose, children }: OverlayP
   // Read on the first draw, before the dialog takes the focus.
   const [opener] = useState(() => document.activeElement);
 
-  useEffect(() => {
+  // Before the next key press is handled: keys typed right after the one that opened the
+  // dialog belong in it.
+  useLayoutEffect(() => {
     dialog.current?.querySelector<HTMLElement>(FOCUSABLE)?.focus();
     return () => {
       if (opener instanceof HTMLElement && opener.isConnected) opener.focus();
     };
   }, [opener]);
 
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      onClose();
-    } else if (event.key === 'Tab' && dialog.current) {
-      event.preventDefault();
-      const controls = Array.from(dialog.current.querySelectorAll<HTMLElement>(FOCUSABLE));
-      if (controls.length === 0) return;
-      const at = controls.indexOf(document.activeElement as HTMLElement);
-      const next = event.shiftKey ? (at <= 0 ? controls.length - 1 : at - 1) : (at + 1) % controls.length;
-      controls[next].focus();
-    }
-  };
+  // On the document, so that Escape and Tab work wherever the focus is.
+  const close = useRef(onClose);
+  close.current = onClose;
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        close.current();
+      } else if (event.key === 'Tab' && dialog.current) {
+        event.preventDefault();
+        const controls = Array.from(dialog.current.querySelectorAll<HTMLElement>(FOCUSABLE));
+        if (controls.length === 0) return;
+        const at = controls.indexOf(document.activeElement as HTMLElement);
+        const next = event.shiftKey ? (at <= 0 ? controls.length - 1 : at - 1) : (at + 1) % controls.length;
+        controls[next].focus();
+      }
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, []);
 
   return (
     <div
@@ -50,7 +59,7 @@ export function Overlay({ label, class: className, onClose, children }: OverlayP
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div ref={dialog} role="dialog" aria-modal="true" aria-label={label} class={className} onKeyDown={onKeyDown}>
+      <div ref={dialog} role="dialog" aria-modal="true" aria-label={label} class={className}>
         {children}
       </div>
     </div>

@@ -34,7 +34,7 @@ export function isTextField(target: EventTarget | null): boolean {
  */
 export function keyCaps(name: string): string[] {
   const parts = name.split('+');
-  return parts.map((part) => KEY_CAPS[part] ?? (parts.length > 1 ? part.toUpperCase() : part));
+  return parts.map((part) => KEY_CAPS[part] ?? (parts.length > 1 && part.length === 1 ? part.toUpperCase() : part));
 }
 
 const KEY_CAPS: Record<string, string> = {

@@ -1,7 +1,6 @@
 import type { ComponentChildren, JSX } from 'preact';
-import { DeltaText } from './DeltaText';
 import { isFiniteNumber } from '../api/value-guards';
-import { formatPercent } from './format';
+import { deltaColor, formatPercent } from './format';
 import './HeatGrid.css';
 
 export interface HeatCell {
@@ -36,21 +35,43 @@ export function heatTint(value: number | null | undefined, scale: number): strin
   return `color-mix(in srgb, var(${v > 0 ? '--gain' : '--loss'}) ${+weight.toFixed(4)}%, var(--surface))`;
 }
 
+/** How deep a cell is tinted, from 0 (plain surface) to 1 (the full 35 %). */
+function tintDepth(value: number | null | undefined, scale: number): number {
+  return isFiniteNumber(value) ? Math.min(1, Math.abs(value) / scale) : 0;
+}
+
+/**
+ * The colours of a cell's text: the change in its delta colour and the sub-line in --fg-3,
+ * each lifted toward --fg as the tint deepens (up to 45 % and 70 %), so that both stay
+ * readable (4.5:1) on the deepest tint.
+ */
+export function heatInk(value: number | null | undefined, scale: number): { value: string; sub: string } {
+  const depth = tintDepth(value, scale);
+  const lift = (colour: string, most: number) =>
+    depth === 0 ? colour : `color-mix(in srgb, ${colour}, var(--fg) ${+(depth * most).toFixed(4)}%)`;
+  return { value: lift(deltaColor(value), 45), sub: lift('var(--fg-3)', 70) };
+}
+
 export function HeatGrid({ cells, cols = 4, scale = 2, onPick }: HeatGridProps) {
   const [narrow, medium, wide] = heatGridColumns(cols);
   const layout = { '--heat-cols': narrow, '--heat-cols-640': medium, '--heat-cols-768': wide } as JSX.CSSProperties;
   return (
     <div class="heat-grid" style={layout}>
       {cells.map((cell, index) => {
+        const ink = heatInk(cell.value, scale);
         const content = (
           <>
             <span class="heat-cell-names">
               <span class="heat-cell-label">{cell.label}</span>
-              {cell.sub !== undefined && cell.sub !== null && <span class="heat-cell-sub">{cell.sub}</span>}
+              {cell.sub !== undefined && cell.sub !== null && (
+                <span class="heat-cell-sub" style={{ color: ink.sub }}>
+                  {cell.sub}
+                </span>
+              )}
             </span>
-            <DeltaText delta={cell.value ?? null} class="heat-cell-value">
+            <span class="num heat-cell-value" style={{ color: ink.value }}>
               {formatPercent(cell.value, 2)}
-            </DeltaText>
+            </span>
           </>
         );
         const style = { background: heatTint(cell.value, scale) };

@@ -4,7 +4,7 @@ import { ChangePair } from './ChangePair';
 import { DeltaText } from './DeltaText';
 import { formatCurrency } from './format';
 import { HeadlineRow } from './HeadlineRow';
-import { HeatGrid, heatGridColumns } from './HeatGrid';
+import { HeatGrid, heatGridColumns, heatInk } from './HeatGrid';
 import { RangeBar } from './RangeBar';
 import { StatList } from './StatList';
 
@@ -95,7 +95,20 @@ describe('HeatGrid', () => {
     const dash = screen.getByText('—');
     expect(colourOf(dash)).toBe('var(--flat)');
     expect(screen.getByText('+1.00%')).toBeTruthy();
-    expect(colourOf(screen.getByText('-5.00%'))).toBe('var(--loss)');
+    // The deepest tint lifts the text toward --fg, so that it keeps 4.5:1 on the tint.
+    expect(colourOf(screen.getByText('-5.00%'))).toBe('color-mix(in srgb, var(--loss), var(--fg) 45%)');
+    expect(colourOf(screen.getByText('no data'))).toBe('var(--fg-3)');
+  });
+
+  it.each([
+    // value, text colour, sub-line colour (scale 2)
+    [0, 'var(--flat)', 'var(--fg-3)'],
+    [null, 'var(--flat)', 'var(--fg-3)'],
+    [1, 'color-mix(in srgb, var(--gain), var(--fg) 22.5%)', 'color-mix(in srgb, var(--fg-3), var(--fg) 35%)'],
+    [-2, 'color-mix(in srgb, var(--loss), var(--fg) 45%)', 'color-mix(in srgb, var(--fg-3), var(--fg) 70%)'],
+    [9, 'color-mix(in srgb, var(--gain), var(--fg) 45%)', 'color-mix(in srgb, var(--fg-3), var(--fg) 70%)'],
+  ])('lifts the text of a cell of change %s as deep as its tint', (value, text, sub) => {
+    expect(heatInk(value, 2)).toEqual({ value: text, sub });
   });
 
   it('uses its scale for the tint', () => {

@@ -67,7 +67,7 @@ test('look up a symbol: search, quote page, ranges, and the watchlist round trip
   const monthDrawing = await app.until(`const d = (() => { ${drawing} })(); return d.length > 1000 && d;`);
   await app.press('5Y');
   const fiveYears = await app.until(`const d = (() => { ${drawing} })(); return d !== arguments[0] && d;`, { args: [monthDrawing] });
-  assert.equal(await app.execute('return document.querySelector("[aria-pressed=true]").innerText.trim();'), '5Y');
+  assert.equal(await app.execute('return document.querySelector("[role=radio][aria-checked=true]").innerText.trim();'), '5Y');
   await app.press('1D');
   await app.until(`const d = (() => { ${drawing} })(); return d !== arguments[0] && d !== arguments[1];`, { args: [monthDrawing, fiveYears] });
 

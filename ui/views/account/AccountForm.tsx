@@ -35,7 +35,11 @@ export function AccountForm(props: AccountFormProps) {
             }}
           >
             {children}
-            {error && <p class="account-form-error">{error}</p>}
+            {error && (
+              <p class="account-form-error" role="alert">
+                {error}
+              </p>
+            )}
             <button type="submit" class="account-form-submit" disabled={submitting}>
               {submitting ? submittingText : submitText}
             </button>

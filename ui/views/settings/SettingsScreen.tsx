@@ -97,7 +97,10 @@ export function SettingsScreen() {
           <button type="button" class="settings-save" onClick={save}>
             Save
           </button>
-          {saved && <span class="settings-saved">Saved.</span>}
+          {/* A live region from the start, so that a reader announces the notice when it shows. */}
+          <span class="settings-saved" role="status">
+            {saved ? 'Saved.' : ''}
+          </span>
         </div>
       </div>
     </NeutralBox>

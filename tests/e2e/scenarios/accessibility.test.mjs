@@ -1,0 +1,118 @@
+// Every screen of the real window checked by axe-core, the accessibility rules engine, in
+// the states a person meets: with data, with a notice or a form error, signed out and in,
+// and with the command line and the shortcut sheet open. No rule of impact "serious" or
+// "critical" may be broken; what each screen breaks is reported by impact.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { axeViolations, byImpact, describe, severe } from '../lib/axe.mjs';
+import { allQuotesShown } from '../lib/dashboard.mjs';
+import { Key, pressKeys } from '../lib/keys.mjs';
+import { startScenario, stopScenario } from '../lib/scenario.mjs';
+
+let service;
+let profile;
+let app;
+
+before(async () => {
+  ({ service, profile, app } = await startScenario());
+});
+
+after(() => stopScenario({ app, service, profile }));
+
+const submit = async (text) => {
+  const [button] = await app.xpath(`//form//button[normalize-space(.)='${text}']`);
+  await app.session.click(button);
+};
+
+// Each screen: how a person gets there and what they wait for, in the order walked.
+const SCREENS = [
+  ['markets dashboard', () => allQuotesShown(app, 10000)],
+  [
+    'quote page',
+    async () => {
+      await app.fill('Search symbol or company', 'aapl');
+      await app.session.click((await app.xpath('//ul[@aria-label="Search results"]//button[.//*[normalize-space(.)="AAPL"]]'))[0]);
+      await app.until('return /\\d[KMBT]$/.test([...document.querySelectorAll("main *")].find((e) => e.textContent.startsWith("Mkt cap"))?.textContent ?? "");');
+      await app.until('return document.querySelectorAll("main canvas").length > 0;');
+    },
+  ],
+  ['news list', async () => {
+    await app.goTo('News');
+    await app.until('return document.querySelectorAll("main li button").length > 0;');
+  }],
+  ['article reader', async () => {
+    await app.session.click(await app.session.find('main li button'));
+    await app.sees('Open original ↗');
+  }],
+  ['watchlist', async () => {
+    await app.goTo('Watchlist');
+    await app.until('return [...document.querySelectorAll("tbody tr td")].some((td) => td.innerText.startsWith("$"));');
+  }],
+  ['portfolio, signed out', async () => {
+    await app.goTo('Portfolio');
+    await app.sees('Sign in to track holdings across devices.');
+  }],
+  ['alerts, with an alert', async () => {
+    await app.goTo('Alerts');
+    await app.fill('Symbol', 'tsla');
+    await app.fill('Price', '150');
+    await app.press('Add');
+    await app.sees('TSLA');
+  }],
+  ['settings, just saved', async () => {
+    await app.goTo('Settings');
+    await app.press('Save');
+    await app.sees('Saved.');
+  }],
+  ['download screen', async () => {
+    await app.goTo('Get the app');
+    await app.until('return document.querySelectorAll("main a, main button").length > 0;');
+  }],
+  ['sign-in form with an error', async () => {
+    await app.goTo('Sign in');
+    await app.fill('Email', 'nobody@example.com');
+    await app.fill('Password', 'not the password');
+    await submit('Sign in');
+    await app.until('return document.querySelector("form [role=alert], form .account-form-error")?.innerText.trim();');
+  }],
+  ['registration form', async () => {
+    await app.goTo('Register');
+    await app.field('Email');
+  }],
+  ['portfolio, signed in with a holding', async () => {
+    await app.fill('Name (optional)', 'Grace Hopper');
+    await app.fill('Email', `grace-${Date.now()}@example.com`);
+    await app.fill('Password', 'correct horse battery');
+    await submit('Create account');
+    await app.sees('Sign out');
+    await app.goTo('Portfolio');
+    await app.fill('Symbol', 'MSFT');
+    await app.fill('Shares', '3');
+    await app.fill('Cost / share', '400');
+    await submit('Add holding');
+    await app.until('return document.querySelectorAll("tbody tr").length === 1;');
+  }],
+  ['command line with hits', async () => {
+    await app.goTo('Markets');
+    await pressKeys(app.session, '/');
+    await app.until('return document.activeElement?.getAttribute("role") === "combobox";');
+    await pressKeys(app.session, 'ms');
+    await app.until('return document.querySelectorAll("[role=listbox] [role=option]").length > 2;');
+    await pressKeys(app.session, Key.ArrowDown);
+  }],
+  ['shortcut sheet', async () => {
+    await pressKeys(app.session, Key.Escape);
+    await pressKeys(app.session, '?');
+    await app.until('return document.querySelector("[role=dialog]")?.getAttribute("aria-label") === "Keyboard shortcuts";');
+  }],
+];
+
+for (const [screen, reach] of SCREENS) {
+  test(`axe-core finds nothing serious or critical on the ${screen}`, async (t) => {
+    await reach();
+    const violations = await axeViolations(app.session);
+    t.diagnostic(`${screen}: ${JSON.stringify(byImpact(violations))}`);
+    for (const line of describe(violations)) t.diagnostic(`  ${line}`);
+    assert.deepEqual(severe(violations).map((v) => v.id), [], `serious or critical violations on the ${screen}`);
+  });
+}
