@@ -1,13 +1,14 @@
 // Takes the README's pictures from the real window at 1280 × 800 against the demo service,
-// driving the interface as a person would: the dashboard, a quote page, an article, the
-// watchlist, a registered user's portfolio (also in several currencies, and a file in the
-// import preview), the alerts and the settings. Run inside the
+// driving the interface as a person would: the dashboard, the command line, a quote page, an
+// article, the watchlist, a registered user's portfolio (also in several currencies, and a
+// file in the import preview), the alerts and the settings. Run inside the
 // hermetic desktop session (make screenshots does):
 //
 //   scripts/desktop-session node scripts/screenshots.mjs [out-folder]
 import { mkdir, mkdtemp, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { Key, pressKeys } from '../tests/e2e/lib/keys.mjs';
 import { openShell } from '../tests/e2e/lib/shell.mjs';
 import { startService } from '../tests/e2e/lib/service.mjs';
 
@@ -59,6 +60,13 @@ try {
   { timeoutMs: 20000 });
   await s.waitFor(textShown('Top gainers'));
   await shoot(s, 'dashboard');
+
+  // The command line over the dashboard, with the hits for what was typed.
+  await pressKeys(s, '/', 'mi');
+  await s.waitFor(`return document.querySelectorAll('[role=listbox] [role=option]').length > 3;`);
+  await pressKeys(s, Key.ArrowDown);
+  await shoot(s, 'command-line');
+  await pressKeys(s, Key.Escape);
 
   // Look up a symbol through the search box.
   await s.type(await s.find('input[aria-label="Search symbol or company"]'), 'amd');

@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import './Overlay.css';
 
 export interface OverlayProps {
@@ -31,10 +31,11 @@ export function Overlay({ label, class: className, onClose, children }: OverlayP
     };
   }, [opener]);
 
-  // On the document, so that Escape and Tab work wherever the focus is.
+  // On the document, so that Escape and Tab work wherever the focus is; at once, so that an
+  // Escape pressed right after the opening press is not lost.
   const close = useRef(onClose);
   close.current = onClose;
-  useEffect(() => {
+  useLayoutEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key === 'Escape') {
         event.preventDefault();

@@ -107,6 +107,41 @@ const SCREENS = [
   }],
 ];
 
+/**
+ * Page function body: the controls Tab can reach, in document order, each with the border
+ * colour it shows unfocused (fields mark their focus by their border instead of a ring).
+ */
+const TABBABLE = `
+  const all = [...document.querySelectorAll('a[href], button, input, select, textarea, [tabindex]')];
+  const reachable = all.filter((e) => !e.disabled && e.tabIndex >= 0 && e.getClientRects().length > 0);
+  window.__unfocusedBorders = new Map(reachable.map((e) => [e, getComputedStyle(e).borderTopColor]));
+  return { count: reachable.length, positive: all.filter((e) => e.tabIndex > 0).length };
+`;
+/** Page function body: where the focus is, in that order, and whether it shows. */
+const FOCUS = `
+  const e = document.activeElement;
+  const order = [...window.__unfocusedBorders.keys()].indexOf(e);
+  const style = getComputedStyle(e);
+  const ring = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 1;
+  const border = window.__unfocusedBorders.get(e) !== style.borderTopColor;
+  return { order, shown: ring || border, what: e.tagName + '.' + e.className + ' ' + (e.innerText || e.getAttribute('aria-label') || '').slice(0, 30) };
+`;
+
+test('Tab walks every control of the dashboard in document order, each with a visible focus', async () => {
+  await app.goTo('Markets');
+  await allQuotesShown(app, 10000);
+  await app.execute('document.activeElement.blur();');
+  const { count, positive } = await app.execute(TABBABLE);
+  assert.equal(positive, 0, 'no control jumps the order with a positive tabindex');
+  assert.ok(count > 40, `the dashboard has its controls (${count})`);
+  for (let stop = 0; stop < count; stop++) {
+    await pressKeys(app.session, Key.Tab);
+    const focus = await app.execute(FOCUS);
+    assert.equal(focus.order, stop, `Tab stop ${stop} is the next control: ${focus.what}`);
+    assert.ok(focus.shown, `the focus shows on ${focus.what}`);
+  }
+});
+
 for (const [screen, reach] of SCREENS) {
   test(`axe-core finds nothing serious or critical on the ${screen}`, async (t) => {
     await reach();

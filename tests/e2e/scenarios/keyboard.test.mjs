@@ -112,6 +112,7 @@ test('in the article reader Backspace goes back to the news list, and so does Al
   for (const back of [() => keys(Key.Backspace), () => pressChord(app.session, [Key.Alt], Key.ArrowLeft)]) {
     await keys('g', 'n');
     await headerReads('NEWS');
+    await app.until('return document.querySelector("main li button") !== null;');
     await app.session.click(await app.session.find('main li button'));
     await headerReads('NEWSARTICLE');
     await app.execute('document.activeElement.blur();');
