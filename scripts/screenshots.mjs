@@ -62,7 +62,7 @@ try {
   await shoot(s, 'dashboard');
 
   // The command line over the dashboard, with the hits for what was typed.
-  await pressKeys(s, '/', 'mi');
+  await pressKeys(s, '/', 'a');
   await s.waitFor(`return document.querySelectorAll('[role=listbox] [role=option]').length > 3;`);
   await pressKeys(s, Key.ArrowDown);
   await shoot(s, 'command-line');
