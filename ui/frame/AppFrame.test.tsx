@@ -5,7 +5,8 @@ import { USER_KEY } from '../api/user-store';
 import { answerWith } from '../testing/fake-http';
 import { resetFakes } from '../testing/reset';
 import { AppFrame } from './AppFrame';
-import { callback, inputs, mounts, resetProbes } from '../testing/view-probes';
+import { SHORTCUTS } from './shortcut-map';
+import { callback, commandCalls, inputs, mounts, resetProbes } from '../testing/view-probes';
 
 vi.mock('../native/http', () => import('../testing/fake-http'));
 vi.mock('../native/secrets', () => import('../testing/fake-secrets'));
@@ -263,5 +264,122 @@ describe('alert engine', () => {
     expect(startAlertEngine).toHaveBeenCalledTimes(1);
     unmount();
     expect(stopAlertEngine).toHaveBeenCalledTimes(1);
+  });
+});
+
+const dialog = () => screen.queryByRole('dialog')?.getAttribute('aria-label') ?? null;
+
+/** Presses each key on the focused element (the body when nothing is focused). */
+async function pressKeys(...keys: Array<string | { key: string; ctrlKey?: boolean; altKey?: boolean }>) {
+  for (const k of keys) {
+    await act(async () => {
+      fireEvent.keyDown(document.activeElement ?? document.body, typeof k === 'string' ? { key: k } : k);
+    });
+  }
+}
+
+async function openQuotePage() {
+  await pressKeys('/');
+  fireEvent.input(screen.getByRole('combobox'), { target: { value: 'ibm' } });
+  await pressKeys('Enter');
+  expect(shownView()).toBe('QuotePage');
+  expect(inputs.QuotePage).toMatchObject({ symbol: 'IBM' });
+}
+
+describe('shortcuts', () => {
+  beforeEach(() => startFrame());
+
+  it.each([
+    [['g', 'm'], 'MarketsDashboard'],
+    [['g', 'n'], 'NewsList'],
+    [['g', 'w'], 'WatchlistScreen'],
+    [['g', 'p'], 'PortfolioScreen'],
+    [['g', 'a'], 'AlertsScreen'],
+    [['g', 's'], 'SettingsScreen'],
+  ])('%j shows %s', async (keys, view) => {
+    await pressKeys('g', 'w'); // start away from home, so Markets is a real change
+    await pressKeys(...keys);
+    expect(shownView()).toBe(view);
+  });
+
+  it('hands the quote page its ranges (1 to 7) and its watchlist button (w)', async () => {
+    await openQuotePage();
+    await pressKeys('1', '6', '7', 'w', '8');
+    expect(commandCalls.QuotePage).toEqual([['range', '1d'], ['range', '5y'], ['range', 'max'], ['watchlist']]);
+  });
+
+  it('leaves the article reader for the news list on Backspace and on Alt+←', async () => {
+    for (const back of ['Backspace', { key: 'ArrowLeft', altKey: true }]) {
+      await pressKeys('g', 'n');
+      await call('NewsList', 'onOpenArticle', 'u-1');
+      expect(shownView()).toBe('ArticleReader');
+      await pressKeys(back);
+      expect(shownView()).toBe('NewsList');
+    }
+  });
+
+  it('fires none while the focus is in a text field', async () => {
+    const search = screen.getByRole('textbox', { name: 'Search symbol or company' });
+    search.focus();
+    await pressKeys('g', 'w', '/', '?', { key: 'k', ctrlKey: true });
+    expect(shownView()).toBe('MarketsDashboard');
+    expect(dialog()).toBeNull();
+  });
+
+  it('fires from a focused button', async () => {
+    screen.getByRole('button', { name: /^News/ }).focus();
+    await pressKeys('g', 'a');
+    expect(shownView()).toBe('AlertsScreen');
+  });
+});
+
+describe('the dialogs', () => {
+  beforeEach(() => startFrame());
+
+  it.each([
+    ['/', 'Command line'],
+    [{ key: 'k', ctrlKey: true }, 'Command line'],
+    ['?', 'Keyboard shortcuts'],
+  ])('%j opens the %s; Escape closes it and gives the focus back', async (opener, label) => {
+    const entry = screen.getByRole('button', { name: /^Watchlist/ });
+    entry.focus();
+    await pressKeys(opener);
+    expect(dialog()).toBe(label);
+    expect(screen.getByRole('dialog').contains(document.activeElement)).toBe(true);
+    await pressKeys('g', 'w'); // keys go to the dialog, not to the shortcuts
+    expect(shownView()).toBe('MarketsDashboard');
+    await pressKeys('Escape');
+    expect(dialog()).toBeNull();
+    expect(document.activeElement).toBe(entry);
+  });
+
+  it('opens the command line from the header hint and the sheet from the sidebar', async () => {
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: /^Command line/ }));
+    });
+    expect(dialog()).toBe('Command line');
+    await pressKeys('Escape');
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: /^Keyboard shortcuts/ }));
+    });
+    expect(dialog()).toBe('Keyboard shortcuts');
+  });
+
+  it('lists every shortcut of the map on the sheet', async () => {
+    await pressKeys('?');
+    const sheet = screen.getByRole('dialog');
+    for (const s of SHORTCUTS) expect(sheet.textContent).toContain(s.does);
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    });
+    expect(dialog()).toBeNull();
+  });
+
+  it('keeps Tab inside the dialog', async () => {
+    await pressKeys('?');
+    const close = screen.getByRole('button', { name: 'Close' });
+    expect(document.activeElement).toBe(close);
+    await pressKeys('Tab');
+    expect(document.activeElement).toBe(close);
   });
 });

@@ -1,5 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { classNames } from '../kit/class-names';
 import './Overlay.css';
 
 export interface OverlayProps {
@@ -60,7 +61,13 @@ export function Overlay({ label, class: className, onClose, children }: OverlayP
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div ref={dialog} role="dialog" aria-modal="true" aria-label={label} class={className}>
+      <div
+        ref={dialog}
+        role="dialog"
+        aria-modal="true"
+        aria-label={label}
+        class={classNames('overlay-dialog', className)}
+      >
         {children}
       </div>
     </div>

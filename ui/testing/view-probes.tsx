@@ -1,20 +1,29 @@
-// Test stand-ins for the screens: each records how often it was created and the inputs it
-// last received, and reads the session as every real view does.
+// Test stand-ins for the screens: each records how often it was created, the inputs it last
+// received and the view commands that reached it, and reads the session as every real view does.
 import { useEffect } from 'preact/hooks';
 import { useAuth } from '../api/session';
+import { useViewCommands } from '../frame/view-commands';
 
 export const mounts: Record<string, number> = {};
 export const inputs: Record<string, Record<string, unknown>> = {};
+/** The view commands of the frame's shortcuts that reached each probe, in order. */
+export const commandCalls: Record<string, unknown[][]> = {};
 
 export function resetProbes(): void {
-  for (const name of Object.keys(mounts)) delete mounts[name];
-  for (const name of Object.keys(inputs)) delete inputs[name];
+  for (const record of [mounts, inputs, commandCalls]) {
+    for (const name of Object.keys(record)) delete record[name];
+  }
 }
 
 export function probe(name: string) {
   return function ViewProbe(props: Record<string, unknown>) {
     useAuth();
     inputs[name] = props;
+    const record = (...call: unknown[]) => (commandCalls[name] ??= []).push(call);
+    useViewCommands({
+      pickRange: (range) => record('range', range),
+      toggleWatchlist: () => record('watchlist'),
+    });
     useEffect(() => {
       mounts[name] = (mounts[name] ?? 0) + 1;
     }, []);

@@ -1,5 +1,6 @@
 // What every scenario starts from: the real service with demo data and a fresh data folder,
 // and the app in a profile folder of its own; and the one way to take them down again.
+import { after, before } from 'node:test';
 import { openApp } from './app.mjs';
 import { freshProfile } from './profile.mjs';
 import { startService } from './service.mjs';
@@ -10,6 +11,19 @@ export async function startScenario() {
   const profile = await freshProfile();
   const app = await openApp({ env: profile.env });
   return { service, profile, app };
+}
+
+/**
+ * One scenario for all the tests of a file: started before the first, stopped after the
+ * last; onStart is handed its parts ({service, profile, app}) once they are up.
+ */
+export function scenarioForFile(onStart) {
+  let parts = {};
+  before(async () => {
+    parts = await startScenario();
+    onStart(parts);
+  });
+  after(() => stopScenario(parts));
 }
 
 /** Closes the app, stops the service and removes the profile; each of them may be missing. */

@@ -2,22 +2,15 @@
 // the states a person meets: with data, with a notice or a form error, signed out and in,
 // and with the command line and the shortcut sheet open. No rule of impact "serious" or
 // "critical" may be broken; what each screen breaks is reported by impact.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { axeViolations, byImpact, describe, severe } from '../lib/axe.mjs';
 import { allQuotesShown } from '../lib/dashboard.mjs';
 import { Key, pressKeys } from '../lib/keys.mjs';
-import { startScenario, stopScenario } from '../lib/scenario.mjs';
+import { scenarioForFile } from '../lib/scenario.mjs';
 
-let service;
-let profile;
 let app;
-
-before(async () => {
-  ({ service, profile, app } = await startScenario());
-});
-
-after(() => stopScenario({ app, service, profile }));
+scenarioForFile((started) => ({ app } = started));
 
 const submit = async (text) => {
   const [button] = await app.xpath(`//form//button[normalize-space(.)='${text}']`);

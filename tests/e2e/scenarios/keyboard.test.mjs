@@ -1,20 +1,13 @@
 // A person who keeps the hands on the keyboard in the real window: the command line opens
 // symbols and screens, "g" sequences go to the screens, the quote page's digits pick the
 // chart ranges, and "?" lists every shortcut. The keys are WebDriver key actions.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Key, pressChord, pressKeys } from '../lib/keys.mjs';
-import { startScenario, stopScenario } from '../lib/scenario.mjs';
+import { scenarioForFile } from '../lib/scenario.mjs';
 
-let service;
-let profile;
 let app;
-
-before(async () => {
-  ({ service, profile, app } = await startScenario());
-});
-
-after(() => stopScenario({ app, service, profile }));
+scenarioForFile((started) => ({ app } = started));
 
 const keys = (...k) => pressKeys(app.session, ...k);
 const headerReads = (text) => app.until('return document.querySelector("header").innerText.includes(arguments[0]);', { args: [text] });
