@@ -3,7 +3,7 @@ import { classNames } from './class-names';
 import './NeutralBox.css';
 
 export interface NeutralBoxProps {
-  /** The upper-case caption above the content. */
+  /** The upper-case caption above the content: the screen's heading. */
   caption: string;
   class?: string;
   children?: ComponentChildren;
@@ -13,7 +13,7 @@ export interface NeutralBoxProps {
 export function NeutralBox({ caption, class: extra, children }: NeutralBoxProps) {
   return (
     <div class={classNames('neutral-box', extra)}>
-      <div class="neutral-box-caption">{caption}</div>
+      <h1 class="neutral-box-caption">{caption}</h1>
       {children}
     </div>
   );

@@ -68,6 +68,7 @@ export function AlertsScreen() {
 
   return (
     <div class="alerts-screen">
+      <h1 class="visually-hidden">Alerts</h1>
       {permission !== 'granted' && <PermissionBanner onEnable={enable} />}
       <NewAlertForm onAdd={add} />
       <AlertList alerts={alerts} onRemove={remove} />
