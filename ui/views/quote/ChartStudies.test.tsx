@@ -74,7 +74,7 @@ describe('comparing with other symbols', () => {
     // The first symbol is not asked again for the same range.
     expect(chartPaths()).toEqual(['/api/quote/%5EGSPC/chart?range=1mo', '/api/quote/%5EDJI/chart?range=1mo']);
 
-    fireEvent.click(screen.getByRole('button', { name: '5D' }));
+    fireEvent.click(screen.getByRole('radio', { name: '5D' }));
     await waitFor(() => expect(chartPaths()).toHaveLength(4));
     expect(chartPaths().slice(2).sort()).toEqual([
       '/api/quote/%5EDJI/chart?range=5d',
