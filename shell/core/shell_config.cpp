@@ -1,5 +1,6 @@
 #include "shell_config.h"
 
+#include "command_line.h"
 #include "identity.h"
 
 namespace orvane {
@@ -56,13 +57,11 @@ Result<ShellConfig> make_shell_config(std::span<const std::string> args, const E
     config.identifier = kIdentifier;
     config.dev_mode = build.dev_mode;
 
-    for (const std::string& arg : args) {
-        if (arg == "--automation") {
-            config.automation = true;
-        } else {
-            return make_error("unknown argument: " + arg);
-        }
+    auto line = parse_command_line(args);
+    if (!line) {
+        return line.error();
     }
+    config.automation = line.value().automation;
 
     if (!is_plain_origin(build.service_origin)) {
         return make_error("the service origin is not a plain http(s) origin: " +

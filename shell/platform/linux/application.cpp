@@ -2,6 +2,7 @@
 
 #include "core/asset_table.h"
 #include "core/bridge_router.h"
+#include "core/command_line.h"
 #include "core/grant.h"
 #include "core/identity.h"
 #include "core/service_registry.h"
@@ -64,6 +65,15 @@ Result<StartupBundle> assemble(const std::vector<std::string>& args) {
 int run_shell(int argc, char** argv) {
     choose_web_view_renderer();
     std::vector<std::string> args(argv + 1, argv + argc);
+    // --help and --version answer without a display or a data folder; a command line that
+    // does not parse fails below, as part of the configuration.
+    if (auto line = parse_command_line(args); line && line.value().command != ShellCommand::run) {
+        const std::string text = line.value().command == ShellCommand::help
+                                     ? usage_text(build_settings().service_origin)
+                                     : version_text() + "\n";
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
     std::optional<Result<StartupBundle>> assembled;
     if (!run_on_startup_thread([&] { assembled.emplace(assemble(args)); })) {
