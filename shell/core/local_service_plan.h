@@ -20,10 +20,13 @@ inline constexpr const char* kServiceBinaryVariable = "ORVANE_LOCAL_SERVICE";
 // Passed on as the service's --market when set.
 inline constexpr const char* kServiceMarketVariable = "ORVANE_SERVICE_MARKET";
 
-// How long the shell waits for a service it started to answer before it shows the window
-// anyway, how often it looks, and how long a stopped service has to exit before SIGKILL.
+// How long the interface's requests wait for the service to answer before they go anyway,
+// how often the shell looks meanwhile, and how long a stopped service has to exit before
+// SIGKILL.
 inline constexpr std::chrono::milliseconds kServiceReadyTimeout{10000};
 inline constexpr std::chrono::milliseconds kServiceProbeInterval{20};
+// A loopback connect is refused or accepted at once; this bounds one whose backlog is full.
+inline constexpr std::chrono::milliseconds kServiceConnectTimeout{500};
 inline constexpr std::chrono::milliseconds kServiceStopTimeout{3000};
 // How often a running shell looks whether its service is still there: a window that used
 // another window's service starts its own once that one has gone.

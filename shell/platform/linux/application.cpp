@@ -86,19 +86,21 @@ int run_shell(int argc, char** argv) {
     }
     StartupBundle& bundle = assembled->value();
 
-    // Started before GTK so that the service comes up while the window is built; it is
-    // stopped when this scope ends, after the window has closed.
-    LocalService local_service(bundle.config, environment_variable);
+    // Made first: the local service answers through it, so it outlives that.
+    GlibDispatcher dispatcher;
+    // Started before GTK so that the service comes up while the window is built; nothing
+    // waits for it here. It is stopped when this scope ends, after the window has closed.
+    LocalService local_service(bundle.config, environment_variable, dispatcher);
 
     try {
         g_set_application_name(bundle.config.product_name.c_str());
         if (!gtk_init_check(&argc, &argv)) {
             throw std::runtime_error("GTK cannot be initialised (no display?)");
         }
-        GlibDispatcher dispatcher;
         ServiceRegistry registry;
-        const std::vector<DeferredService*> deferred = register_services(
-            registry, bundle.config, dispatcher, [](const std::string& message) { panic(message); });
+        const std::vector<DeferredService*> deferred =
+            register_services(registry, bundle.config, dispatcher, local_service,
+                              [](const std::string& message) { panic(message); });
         BridgeRouter router(registry, bundle.grant);
 
         GObjectPtr<WebKitWebContext> context = make_web_context(bundle.config, bundle.ui_files);
@@ -109,9 +111,6 @@ int run_shell(int argc, char** argv) {
         if (const char* trace = std::getenv("ORVANE_STARTUP_TRACE")) {
             trace_startup(window.view(), trace);
         }
-        // The interface asks for data as soon as it loads: let the service answer first.
-        local_service.wait_until_ready();
-        local_service.watch();
         // Once the window is up, the deferred services set up in the background (loading
         // their libraries then does not hold up GTK's own). After the first load they are
         // taken over (a failure aborts, naming the service), needed by a call or not.

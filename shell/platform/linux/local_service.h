@@ -1,52 +1,47 @@
 #pragma once
-// The local market-data service that the shell starts for itself when its service origin
-// is on the loopback host and nothing answers there. Owned by the main thread for the life
-// of the window; the service it started is stopped, by process id, when it is destroyed.
-#include "core/local_service_plan.h"
+// The local market-data service that the shell starts for itself when its service origin is
+// on the loopback host and nothing answers there. LocalServiceSupervisor decides what to do;
+// this class does it (connect, lock, fork and exec, waitpid, signals, sleep) on a thread of
+// its own, from construction until destruction, which stops the service it started, by
+// process id, and waits for it to exit.
+// Thread rule: created, used and destroyed on the main thread; the steps run on its thread.
+#include "core/dispatcher.h"
 #include "core/shell_config.h"
 
-#include <sys/types.h>
-
-#include <filesystem>
-#include <optional>
-#include <string>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace orvane {
 
 class LocalService {
   public:
-    // Looks for a service at the configured origin and starts one when none answers.
-    // Returns at once after starting it; wait_until_ready() waits for it to answer.
-    LocalService(const ShellConfig& config, const EnvLookup& env);
+    // Starts at once and never waits. dispatcher must outlive it.
+    LocalService(const ShellConfig& config, EnvLookup env, Dispatcher& dispatcher);
     ~LocalService();
-
     LocalService(const LocalService&) = delete;
     LocalService& operator=(const LocalService&) = delete;
 
-    // Waits at most kServiceReadyTimeout for a service this shell started to answer; says on
-    // standard error why when it does not. Lets a waiting second shell probe again.
-    void wait_until_ready();
-
-    // From now on (on the GLib main loop) starts the service again whenever none answers,
-    // until kMaxFailedStarts services in a row have exited without answering.
-    void watch();
+    // Runs ready on the main thread once the interface's requests need wait no longer: a
+    // service answers, or none will soon. At once when there is nothing to wait for.
+    void when_settled(std::function<void()> ready);
 
   private:
-    void start();
-    void stop();
-    void release_lock();
-    bool watch_tick();
+    void supervise(const std::string& origin, const EnvLookup& env);
+    bool stop_requested();
+    // Until wake_at, or (with until_stop) until the window closes.
+    void sleep_until(std::chrono::steady_clock::time_point wake_at, bool until_stop);
+    void settle();
 
-    std::string m_origin;
-    std::optional<LoopbackAddress> m_address;
-    std::vector<std::string> m_command; // empty: nothing to start
-    std::filesystem::path m_data_dir;
-    pid_t m_pid = -1;
-    bool m_answered = false; // the service this shell started has answered
-    int m_failed_starts = 0; // in a row, exited before they answered
-    int m_lock_fd = -1;
-    unsigned m_watch_source = 0;
+    Dispatcher& m_dispatcher;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false; // under m_mutex
+    bool m_settled = false;  // under m_mutex
+    std::vector<std::function<void()>> m_waiting; // main thread only
+    std::thread m_thread; // last: starts after the members it uses
 };
 
 } // namespace orvane

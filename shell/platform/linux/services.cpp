@@ -4,6 +4,7 @@
 #include "core/export_service.h"
 #include "core/identity.h"
 #include "core/notification_service.h"
+#include "core/service_gate.h"
 #include "core/url_opener_service.h"
 #include "desktop_notifier.h"
 #include "desktop_opener.h"
@@ -29,8 +30,9 @@ template <typename Make> void register_one(ServiceRegistry& registry, const char
 } // namespace
 
 std::vector<DeferredService*> register_services(ServiceRegistry& registry,
-                                                const ShellConfig& config, Dispatcher& dispatcher,
-                                                DeferredService::Fail fail) {
+                                               const ShellConfig& config, Dispatcher& dispatcher,
+                                               LocalService& local_service,
+                                               DeferredService::Fail fail) {
     std::vector<DeferredService*> deferred;
     // What the exports wrote is all the opener may show in the file manager.
     auto exported = std::make_shared<ExportedFiles>();
@@ -52,7 +54,10 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
         },
         std::move(fail));
     deferred.push_back(http.get());
-    registry.add(std::move(http));
+    // The interface's first requests to the local service wait until it answers.
+    auto gated = std::make_unique<ServiceGate>(std::move(http), config.service_origin);
+    local_service.when_settled([gate = gated.get()] { gate->open(); });
+    registry.add(std::move(gated));
 
     register_one(registry, "notification", [&] {
         return std::make_unique<NotificationService>(make_desktop_notifier(config.identifier),
