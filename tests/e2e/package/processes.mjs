@@ -1,6 +1,9 @@
-// The processes a test looks for, read from /proc: every running orvane-service and the
-// shell that started it, and the time since a process started (as a person counts from
-// the click).
+// The processes a test looks for, read from /proc: the test's own orvane-service processes
+// and the shells that started them, and the time since a process started (as a person
+// counts from the click). A process is the test's own when it descends from the test, or
+// when it shares the test's network namespace and that namespace is not the machine's
+// (scripts/desktop-session --own-network): other people's programs on this machine never
+// count, and a service that outlived its shell still does.
 import { readdir, readFile, readlink } from 'node:fs/promises';
 
 async function processInfo(pid) {
@@ -17,11 +20,32 @@ async function processInfo(pid) {
   }
 }
 
-/** Every live process whose executable's name ends with suffix. */
+const networkOf = (pid) => readlink(`/proc/${pid}/ns/net`).catch(() => null);
+
+/** The test's network namespace when it has one of its own, else null. */
+async function ownNetwork() {
+  const [own, machine] = await Promise.all([networkOf('self'), networkOf(1)]);
+  const apart = process.env.ORVANE_SESSION_NETWORK === 'own' || (machine !== null && own !== machine);
+  return own !== null && apart ? own : null;
+}
+
+/** Every live process of the test's own whose executable's name ends with suffix. */
 export async function processesOf(suffix) {
   const pids = (await readdir('/proc')).filter((name) => /^\d+$/.test(name)).map(Number);
-  const found = await Promise.all(pids.map(processInfo));
-  return found.filter((p) => p && (p.exe.endsWith(suffix) || p.args[0]?.endsWith(suffix)));
+  const all = (await Promise.all(pids.map(processInfo))).filter(Boolean);
+  const parents = new Map(all.map((p) => [p.pid, p.ppid]));
+  const descendsFromTest = (pid) => {
+    for (let at = pid, steps = 0; at > 1 && steps < all.length; at = parents.get(at) ?? 0, steps++) {
+      if (at === process.pid) return true;
+    }
+    return false;
+  };
+  const network = await ownNetwork();
+  const named = all.filter((p) => p.exe.endsWith(suffix) || p.args[0]?.endsWith(suffix));
+  const own = await Promise.all(
+    named.map(async (p) => descendsFromTest(p.pid) || (network !== null && (await networkOf(p.pid)) === network)),
+  );
+  return named.filter((_, i) => own[i]);
 }
 
 /** Every orvane-service listening on port, each with its parent process. */
