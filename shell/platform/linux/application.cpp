@@ -105,23 +105,25 @@ int run_shell(int argc, char** argv) {
 
         GObjectPtr<WebKitWebContext> context = make_web_context(bundle.config, bundle.ui_files);
         MainWindow window(context.get(), bundle.config, bundle.scripts, bundle.icons, router);
+        // The deferred services set up on their own threads from the moment the window
+        // exists (loading their libraries before then would hold up GTK's own), so that they
+        // are ready when the interface first asks.
+        for (DeferredService* service : deferred) {
+            service->start();
+        }
         if (bundle.config.automation) {
             allow_automation(context.get(), window.view(), bundle.config);
         }
         if (const char* trace = std::getenv("ORVANE_STARTUP_TRACE")) {
             trace_startup(window.view(), trace);
         }
-        // Once the window is up, the deferred services set up in the background (loading
-        // their libraries then does not hold up GTK's own). After the first load they are
-        // taken over (a failure aborts, naming the service), needed by a call or not.
+        // After the first load they are taken over (a failure aborts, naming the service),
+        // needed by a call or not.
         window.show_and_load(bundle.config, [&deferred] {
             for (DeferredService* service : deferred) {
                 service->set_up();
             }
         });
-        for (DeferredService* service : deferred) {
-            service->start();
-        }
         gtk_main();
     } catch (const std::exception& e) {
         panic(std::string("building the application failed: ") + e.what());

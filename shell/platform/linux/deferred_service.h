@@ -1,5 +1,5 @@
 #pragma once
-// A service set up after the window has been shown, on a thread of its own, so that it
+// A service set up once the window exists, on a thread of its own, so that it
 // costs the window nothing: its operations are declared up front and the registry routes
 // to it at once. start() begins the setup in the background; set_up() (after the first
 // load) or the first call takes it over, whichever comes first, and builds it there and

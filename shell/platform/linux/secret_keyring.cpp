@@ -2,7 +2,10 @@
 
 #include <libsecret/secret.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace orvane {
 namespace {
@@ -68,6 +71,34 @@ using LookupPending = Pending<SecretKeyring::LookupDone>;
 using ChangePending = Pending<SecretKeyring::ChangeDone>;
 
 } // namespace
+
+SecretKeyring SecretKeyring::connect(std::chrono::milliseconds limit) {
+    SecretKeyring keyring(limit);
+    GObjectPtr<GCancellable> cancellable(g_cancellable_new());
+    std::mutex mutex;
+    std::condition_variable connected;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!connected.wait_for(lock, limit, [&] { return done; })) {
+            g_cancellable_cancel(cancellable.get());
+        }
+    });
+    GError* error = nullptr;
+    SecretService* service =
+        secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable.get(), &error);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    connected.notify_one();
+    watchdog.join();
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+    keyring.m_service = GObjectPtr<GObject>(reinterpret_cast<GObject*>(service));
+    return keyring;
+}
 
 void SecretKeyring::lookup(const std::string& name, LookupDone done) const {
     auto pending = std::make_unique<LookupPending>();

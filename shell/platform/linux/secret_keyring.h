@@ -3,8 +3,9 @@
 // default collection, under the schema "com.orvane.app.Secret". Calls are asynchronous
 // and answer on the main thread; a keyring that does not answer within a few seconds
 // fails the call, so no caller waits for ever.
-// Thread rule: main thread only (callbacks run on the GLib main context).
+// Thread rule: main thread only (callbacks run on the GLib main context), apart from connect.
 #include "core/result.h"
+#include "gobject_ptr.h"
 
 #include <chrono>
 #include <functional>
@@ -18,8 +19,12 @@ class SecretKeyring {
     using LookupDone = std::function<void(Result<std::optional<std::string>>)>;
     using ChangeDone = std::function<void(Result<bool>)>;
 
-    explicit SecretKeyring(std::chrono::milliseconds limit = std::chrono::seconds(5))
-        : m_limit(limit) {}
+    explicit SecretKeyring(std::chrono::milliseconds limit = kLimit) : m_limit(limit) {}
+
+    // Connects to the Secret Service and opens the session that secrets travel in, so that
+    // the first call finds both ready; blocks for at most limit, so not on the main thread.
+    // A keyring that cannot be reached now is no error: each call then tries on its own.
+    static SecretKeyring connect(std::chrono::milliseconds limit = kLimit);
 
     // The secret stored under name, or nothing.
     void lookup(const std::string& name, LookupDone done) const;
@@ -29,7 +34,11 @@ class SecretKeyring {
     void clear(const std::string& name, ChangeDone done) const;
 
   private:
+    static constexpr std::chrono::milliseconds kLimit{5000};
+
     std::chrono::milliseconds m_limit;
+    // Keeps libsecret's shared connection, which every call uses, open while it lives.
+    GObjectPtr<GObject> m_service;
 };
 
 } // namespace orvane

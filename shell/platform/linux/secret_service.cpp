@@ -9,6 +9,8 @@ namespace {
 
 class SecretService final : public Service {
   public:
+    explicit SecretService(SecretKeyring keyring) : m_keyring(std::move(keyring)) {}
+
     std::vector<std::string> operations() const override {
         return offered_operations(kSecretsPermissions);
     }
@@ -50,8 +52,8 @@ class SecretService final : public Service {
 
 } // namespace
 
-std::unique_ptr<Service> make_secret_service() {
-    return std::make_unique<SecretService>();
+std::unique_ptr<Service> make_secret_service(SecretKeyring keyring) {
+    return std::make_unique<SecretService>(std::move(keyring));
 }
 
 } // namespace orvane

@@ -52,7 +52,7 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
                                        ""},
                 dispatcher);
         },
-        std::move(fail));
+        fail);
     deferred.push_back(http.get());
     // The interface's first requests to the local service wait until it answers.
     auto gated = std::make_unique<ServiceGate>(std::move(http), config.service_origin);
@@ -64,8 +64,13 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
                                                      dispatcher);
     });
 
-    // The credential store, beside the three services: the session token lives there.
-    register_one(registry, "credential store", [] { return make_secret_service(); });
+    // The credential store, beside the three services: the session token lives there. The
+    // interface asks for the token first of all, so it connects on its own thread too.
+    auto secrets = std::make_unique<DeferredService>(
+        "credential store", offered_operations(kSecretsPermissions),
+        [] { return make_secret_service(SecretKeyring::connect()); }, fail);
+    deferred.push_back(secrets.get());
+    registry.add(std::move(secrets));
     register_one(registry, "export", [&] {
         return std::make_unique<ExportService>(find_download_folder, exported, dispatcher);
     });

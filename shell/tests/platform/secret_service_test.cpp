@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace orvane {
 namespace {
@@ -66,13 +67,24 @@ TEST_F(SecretServiceTest, BadArgumentsAreRefused) {
     EXPECT_FALSE(call(*m_service, "secrets.set", {{"name", kName}, {"value", 5}}).ok());
 }
 
+TEST_F(SecretServiceTest, AKeyringConnectedOnAnotherThreadServesTheMainThread) {
+    std::unique_ptr<Service> connected;
+    std::thread setup([&] { connected = make_secret_service(SecretKeyring::connect()); });
+    setup.join();
+    ASSERT_TRUE(call(*connected, "secrets.set", {{"name", kName}, {"value", "tok-3"}}).ok());
+    EXPECT_EQ(call(*connected, "secrets.get", {{"name", kName}}).value(), "tok-3");
+    EXPECT_EQ(call(*m_service, "secrets.get", {{"name", kName}}).value(), "tok-3");
+    ASSERT_TRUE(call(*connected, "secrets.delete", {{"name", kName}}).ok());
+}
+
 TEST(SecretServiceWithoutKeyring, FailsQuicklyWithTextThatHoldsNoSecret) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             // A bus address where nothing listens: no secret service at all.
             setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvane-no-bus", 1);
-            auto service = make_secret_service();
+            // Connecting first changes nothing: no error, and each call fails on its own.
+            auto service = make_secret_service(SecretKeyring::connect());
             auto set = call(*service, "secrets.set", {{"name", kName}, {"value", "s3cr3t-token"}});
             auto get = call(*service, "secrets.get", {{"name", kName}});
             const bool ok = !set.ok() && !get.ok() &&
