@@ -34,8 +34,8 @@ std::string usage_text(std::string_view service_origin) {
     text += "       orvane --help | --version\n";
     text += "\n";
     text += "Opens the Orvane window: delayed quotes, charts and news, a watchlist, a portfolio\n";
-    text += "and price alerts, from the market-data service at " + std::string(service_origin) +
-            ".\n";
+    text +=
+        "and price alerts, from the market-data service at " + std::string(service_origin) + ".\n";
     text += "When that address is on this machine and nothing answers there, orvane starts\n";
     text += "orvane-service itself and stops it when the window closes.\n";
     text += "\n";
@@ -49,7 +49,8 @@ std::string usage_text(std::string_view service_origin) {
             "   the service program to start instead of the installed one\n";
     text += "  " + std::string(kServiceMarketVariable) +
             "  the market source passed to the service it starts (demo or live)\n";
-    text += "  ORVANE_STARTUP_TRACE   a file to which the page's DOMContentLoaded time is appended\n";
+    text +=
+        "  ORVANE_STARTUP_TRACE   a file to which the page's DOMContentLoaded time is appended\n";
     text += "  XDG_DATA_HOME, HOME    where the data folders below lie\n";
     text += "  HTTP_PROXY, HTTPS_PROXY, NO_PROXY  proxies of the interface's requests\n";
     text += "\n";

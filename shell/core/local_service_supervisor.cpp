@@ -112,9 +112,8 @@ void LocalServiceSupervisor::on_probe(bool yes, Time now) {
             settle();
             return sleep(State::borrowing, now);
         }
-        return failed_start("the local service exited " + m_exit + " before it answered at " +
-                                m_origin,
-                            now);
+        return failed_start(
+            "the local service exited " + m_exit + " before it answered at " + m_origin, now);
     case State::looking:
     case State::borrowing:
         break;

@@ -31,7 +31,7 @@ std::string exit_text(int status) {
         _exit(1);
     }
     // The service waits for its stop signals itself: hand it none blocked or ignored.
-    struct sigaction default_action{};
+    struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigaction(SIGTERM, &default_action, nullptr);
     sigaction(SIGINT, &default_action, nullptr);

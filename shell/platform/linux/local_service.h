@@ -38,10 +38,10 @@ class LocalService {
     Dispatcher& m_dispatcher;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_stopping = false; // under m_mutex
-    bool m_settled = false;  // under m_mutex
+    bool m_stopping = false;                      // under m_mutex
+    bool m_settled = false;                       // under m_mutex
     std::vector<std::function<void()>> m_waiting; // main thread only
-    std::thread m_thread; // last: starts after the members it uses
+    std::thread m_thread;                         // last: starts after the members it uses
 };
 
 } // namespace orvane

@@ -30,9 +30,9 @@ template <typename Make> void register_one(ServiceRegistry& registry, const char
 } // namespace
 
 std::vector<DeferredService*> register_services(ServiceRegistry& registry,
-                                               const ShellConfig& config, Dispatcher& dispatcher,
-                                               LocalService& local_service,
-                                               DeferredService::Fail fail) {
+                                                const ShellConfig& config, Dispatcher& dispatcher,
+                                                LocalService& local_service,
+                                                DeferredService::Fail fail) {
     std::vector<DeferredService*> deferred;
     // What the exports wrote is all the opener may show in the file manager.
     auto exported = std::make_shared<ExportedFiles>();

@@ -37,7 +37,9 @@ const Sup::Outcome busy = Sup::Locked{false};
 const Sup::Outcome done = Sup::Done{};
 const Sup::Outcome spawned = Sup::Spawned{};
 const Sup::Outcome running = Sup::ChildStatus{};
-Sup::Outcome exited(const char* how) { return Sup::ChildStatus{how}; }
+Sup::Outcome exited(const char* how) {
+    return Sup::ChildStatus{how};
+}
 
 Row stop_at(int at_ms, S state, A action, bool settle = false) {
     return Row{at_ms, done, state, action, "", settle, 0, true};
@@ -66,8 +68,7 @@ std::vector<Row> first_start() {
 
 // From a look that finds nothing at at_ms: a start whose service exits with code 1 before
 // it answers, said with say; the next look is 2 s later.
-std::vector<Row> start_that_exits(int at_ms, const char* start_say, const char* say,
-                                  bool settle) {
+std::vector<Row> start_that_exits(int at_ms, const char* start_say, const char* say, bool settle) {
     return {
         {at_ms, no, S::locking, A::take_lock},
         {at_ms, locked, S::confirming, A::probe},
@@ -104,14 +105,13 @@ const std::vector<Scenario>& scenarios() {
              {4021, running, S::starting, A::probe},
              {4030, yes, S::serving, A::sleep, "", false, 2000},
          }},
-        {"the first start answers, and its service is looked at every 2 s",
-         true,
-         then(first_start(), {
-                                 {2060, done, S::serving, A::check_child},
-                                 {2060, running, S::serving, A::sleep, "", false, 2000},
-                             })},
-        {"a service that died after it answered is started again at once",
-         true,
+        {"the first start answers, and its service is looked at every 2 s", true,
+         then(first_start(),
+              {
+                  {2060, done, S::serving, A::check_child},
+                  {2060, running, S::serving, A::sleep, "", false, 2000},
+              })},
+        {"a service that died after it answered is started again at once", true,
          then(first_start(),
               {
                   {2060, done, S::serving, A::check_child},
@@ -168,8 +168,7 @@ const std::vector<Scenario>& scenarios() {
              {10010, done, S::starting, A::check_child},
              {10010, running, S::starting, A::probe},
              {10010, no, S::slow, A::sleep,
-              "the local service did not answer at http://localhost:3000 within 10 s", true,
-              2000},
+              "the local service did not answer at http://localhost:3000 within 10 s", true, 2000},
              {12010, done, S::slow, A::check_child},
              {12010, running, S::slow, A::probe},
              {12010, no, S::slow, A::sleep, "", false, 2000},
@@ -177,8 +176,7 @@ const std::vector<Scenario>& scenarios() {
              {14010, running, S::slow, A::probe},
              {14010, yes, S::serving, A::sleep, "", false, 2000},
          }},
-        {"services that exit before they answer: three starts, 2 s apart",
-         true,
+        {"services that exit before they answer: three starts, 2 s apart", true,
          then(then(start_that_exits(0, "",
                                     "the local service exited with code 1 before it answered "
                                     "at http://localhost:3000",
@@ -196,8 +194,7 @@ const std::vector<Scenario>& scenarios() {
                    "exited with code 127 before it answered at http://localhost:3000; no more "
                    "attempts"},
               })},
-        {"a start that answers ends the count of failed ones",
-         true,
+        {"a start that answers ends the count of failed ones", true,
          then(then(start_that_exits(0, "", "before it answered", true),
                    start_that_exits(2021, "starting", "before it answered", false)),
               {
@@ -237,11 +234,9 @@ const std::vector<Scenario>& scenarios() {
              {0, locked, S::confirming, A::probe},
              {0, no, S::confirming, A::spawn},
              {0, Sup::Spawned{"Resource temporarily unavailable"}, S::looking, A::sleep,
-              "the local service cannot be started: Resource temporarily unavailable", true,
-              2000},
+              "the local service cannot be started: Resource temporarily unavailable", true, 2000},
          }},
-        {"a later start has its full 10 s again",
-         true,
+        {"a later start has its full 10 s again", true,
          then(first_start(),
               {
                   {2060, done, S::serving, A::check_child},
@@ -271,12 +266,11 @@ const std::vector<Scenario>& scenarios() {
          {
              {0, yes, S::finished, A::finish, "", true},
          }},
-        {"the window closes: its service gets SIGTERM, and SIGKILL after 3 s",
-         true,
+        {"the window closes: its service gets SIGTERM, and SIGKILL after 3 s", true,
          then(first_start(),
               {
                   {100, done, S::serving, A::check_child},
-              stop_at(100, S::stopping, A::terminate),
+                  stop_at(100, S::stopping, A::terminate),
                   {100, done, S::stopping, A::sleep, "", false, 20},
                   {120, done, S::stopping, A::check_child},
                   {120, running, S::stopping, A::sleep, "", false, 20},

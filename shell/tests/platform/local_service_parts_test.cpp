@@ -37,7 +37,7 @@ TEST(LaunchLock, OneHolderAtATimeUntilItIsDestroyed) {
         auto first = LaunchLock::try_take(folder);
         ASSERT_TRUE(first.ok());
         ASSERT_TRUE(first.value().has_value());
-        struct stat info{};
+        struct stat info {};
         ASSERT_EQ(stat(folder.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder holds the account database";
 
