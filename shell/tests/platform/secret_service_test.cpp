@@ -68,13 +68,15 @@ TEST_F(SecretServiceTest, BadArgumentsAreRefused) {
 }
 
 TEST_F(SecretServiceTest, AKeyringConnectedOnAnotherThreadServesTheMainThread) {
+    // A name of its own: the tests of this suite may run at the same time.
+    const char* name = "orvane-test:connected-keyring";
     std::unique_ptr<Service> connected;
     std::thread setup([&] { connected = make_secret_service(SecretKeyring::connect()); });
     setup.join();
-    ASSERT_TRUE(call(*connected, "secrets.set", {{"name", kName}, {"value", "tok-3"}}).ok());
-    EXPECT_EQ(call(*connected, "secrets.get", {{"name", kName}}).value(), "tok-3");
-    EXPECT_EQ(call(*m_service, "secrets.get", {{"name", kName}}).value(), "tok-3");
-    ASSERT_TRUE(call(*connected, "secrets.delete", {{"name", kName}}).ok());
+    ASSERT_TRUE(call(*connected, "secrets.set", {{"name", name}, {"value", "tok-3"}}).ok());
+    EXPECT_EQ(call(*connected, "secrets.get", {{"name", name}}).value(), "tok-3");
+    EXPECT_EQ(call(*m_service, "secrets.get", {{"name", name}}).value(), "tok-3");
+    ASSERT_TRUE(call(*connected, "secrets.delete", {{"name", name}}).ok());
 }
 
 TEST(SecretServiceWithoutKeyring, FailsQuicklyWithTextThatHoldsNoSecret) {
