@@ -66,7 +66,7 @@ void LocalServiceSupervisor::report(const Outcome& outcome, Time now) {
     out_of_step();
 }
 
-void LocalServiceSupervisor::stop(Time) {
+void LocalServiceSupervisor::stop() {
     settle();
     switch (m_state) {
     case State::starting:

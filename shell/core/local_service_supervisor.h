@@ -78,7 +78,7 @@ class LocalServiceSupervisor {
     // How next() went. Throws std::logic_error for an outcome of another kind of step.
     void report(const Outcome& outcome, Time now);
     // The window closed: from now on the supervisor only ends the service it started.
-    void stop(Time now);
+    void stop();
 
     SupervisorState state() const { return m_state; }
     // Whether the interface's requests may go: a service answered, or none will soon.

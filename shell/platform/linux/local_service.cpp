@@ -188,7 +188,7 @@ void LocalService::supervise(const std::string& origin, const EnvLookup& env) {
         }
         if (!told_to_stop && stop_requested()) {
             told_to_stop = true;
-            supervisor.stop(Supervisor::Clock::now());
+            supervisor.stop();
         }
     }
 }

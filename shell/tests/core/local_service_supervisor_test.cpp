@@ -327,7 +327,7 @@ TEST(LocalServiceSupervisor, Scenarios) {
             SCOPED_TRACE("row " + std::to_string(i) + ", at " + std::to_string(row.at_ms) + " ms");
             const auto now = t0 + milliseconds(row.at_ms);
             if (row.stop) {
-                supervisor.stop(now);
+                supervisor.stop();
             } else {
                 supervisor.report(row.outcome, now);
             }
