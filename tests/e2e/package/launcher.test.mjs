@@ -1,12 +1,14 @@
 // The shell starts its local service when nothing answers at its loopback origin: once,
 // for every window that finds none; never a second one, never stopping one it did not
-// start; a window whose service went away starts its own; a failed start leaves the
-// interface on its empty states with a line on stderr.
+// start; a window whose service went away starts its own; the window shows before the
+// service answers and its first requests wait for it; a failed start leaves the interface
+// on its empty states with a line on stderr.
 // The build tree's shell is pointed at the built service with ORVANE_LOCAL_SERVICE.
 import { after, afterEach, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { stat } from 'node:fs/promises';
+import { stat, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { openApp } from '../lib/app.mjs';
 import { allQuotesEmpty, allQuotesShown } from '../lib/dashboard.mjs';
 import { freshProfile } from '../lib/profile.mjs';
@@ -78,6 +80,21 @@ test('the shell starts the service, other windows use it, and the last window le
   assert.equal(await answers(servicePort), true);
   await close(third);
   assert.ok(await noServiceLeft(), 'the service stops with the window that started it');
+});
+
+test('the window opens before its service answers, and its first requests wait for it', async () => {
+  const made = await profile();
+  // A service that starts listening only once the test says so.
+  const go = join(made.dataHome, 'go');
+  const held = join(made.dataHome, 'held-service');
+  await writeFile(held, `#!/bin/sh\nwhile [ ! -e '${go}' ]; do sleep 0.05; done\nexec '${serviceBinary}' "$@"\n`, {
+    mode: 0o755,
+  });
+  const app = await open(made, held);
+  assert.equal(await answers(servicePort), false, 'the window is up while nothing answers');
+  await writeFile(go, '');
+  // Well before the dashboard's next refresh (30 s): its first requests waited, not failed.
+  await allQuotesShown(app, 8000);
 });
 
 test('a service that already runs is used and left running', async () => {
