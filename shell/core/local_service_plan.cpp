@@ -82,16 +82,6 @@ std::optional<LoopbackAddress> loopback_service_address(std::string_view origin)
     return LoopbackAddress{address, *port};
 }
 
-LaunchDecision decide_launch(bool loopback, bool answers, bool binary_found) {
-    if (!loopback) {
-        return LaunchDecision::not_local;
-    }
-    if (answers) {
-        return LaunchDecision::already_running;
-    }
-    return binary_found ? LaunchDecision::start : LaunchDecision::no_binary;
-}
-
 std::vector<std::filesystem::path>
 service_binary_candidates(const std::filesystem::path& shell_executable,
                           const std::optional<std::string>& override_path) {

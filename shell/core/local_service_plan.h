@@ -48,15 +48,6 @@ struct LoopbackAddress {
 // nothing for any other origin, since only those can be served by a local process.
 std::optional<LoopbackAddress> loopback_service_address(std::string_view origin);
 
-enum class LaunchDecision {
-    not_local,       // the origin is remote: the shell starts nothing
-    already_running, // something answers there: use it, never start a second one
-    start,           // nothing answers and a service binary was found
-    no_binary,       // nothing answers and there is no service to start
-};
-
-LaunchDecision decide_launch(bool loopback, bool answers, bool binary_found);
-
 // Where to look for the service, in order: the binary named by the override when given,
 // else beside the shell's executable, then its installation's libexec folder.
 std::vector<std::filesystem::path>

@@ -46,25 +46,6 @@ TEST(LocalServicePlan, OnlyPlainHttpLoopbackOriginsAreServedLocally) {
     EXPECT_EQ(LoopbackAddress({"::1", 3000}).listen_text(), "[::1]:3000");
 }
 
-TEST(LocalServicePlan, StartsOnlyWhenLocalSilentAndInstalled) {
-    struct Case {
-        bool loopback, answers, binary;
-        LaunchDecision decision;
-    };
-    const Case cases[] = {
-        {false, false, true, LaunchDecision::not_local},
-        {false, true, true, LaunchDecision::not_local},
-        {true, true, true, LaunchDecision::already_running},
-        {true, true, false, LaunchDecision::already_running},
-        {true, false, true, LaunchDecision::start},
-        {true, false, false, LaunchDecision::no_binary},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(decide_launch(c.loopback, c.answers, c.binary), c.decision)
-            << c.loopback << c.answers << c.binary;
-    }
-}
-
 TEST(LocalServicePlan, LooksBesideTheShellThenInLibexec) {
     const auto installed = service_binary_candidates("/usr/bin/orvane", std::nullopt);
     ASSERT_EQ(installed.size(), 2u);
