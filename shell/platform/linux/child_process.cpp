@@ -57,6 +57,7 @@ Result<ChildProcess> ChildProcess::spawn(const std::vector<std::string>& argv) {
     }
     // Everything the child needs is made before fork.
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }

@@ -68,7 +68,7 @@ std::vector<DeferredService*> register_services(ServiceRegistry& registry,
     // interface asks for the token first of all, so it connects on its own thread too.
     auto secrets = std::make_unique<DeferredService>(
         "credential store", offered_operations(kSecretsPermissions),
-        [] { return make_secret_service(SecretKeyring::connect()); }, fail);
+        [] { return make_secret_service(SecretKeyring::connect()); }, std::move(fail));
     deferred.push_back(secrets.get());
     registry.add(std::move(secrets));
     register_one(registry, "export", [&] {
