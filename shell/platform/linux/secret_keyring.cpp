@@ -72,7 +72,8 @@ using ChangePending = Pending<SecretKeyring::ChangeDone>;
 
 } // namespace
 
-SecretKeyring SecretKeyring::connect(std::chrono::milliseconds limit) {
+SecretKeyring SecretKeyring::connect(std::chrono::milliseconds connect_limit,
+                                     std::chrono::milliseconds limit) {
     SecretKeyring keyring(limit);
     GObjectPtr<GCancellable> cancellable(g_cancellable_new());
     std::mutex mutex;
@@ -80,7 +81,7 @@ SecretKeyring SecretKeyring::connect(std::chrono::milliseconds limit) {
     bool done = false;
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (!connected.wait_for(lock, limit, [&] { return done; })) {
+        if (!connected.wait_for(lock, connect_limit, [&] { return done; })) {
             g_cancellable_cancel(cancellable.get());
         }
     });

@@ -22,9 +22,12 @@ class SecretKeyring {
     explicit SecretKeyring(std::chrono::milliseconds limit = kLimit) : m_limit(limit) {}
 
     // Connects to the Secret Service and opens the session that secrets travel in, so that
-    // the first call finds both ready; blocks for at most limit, so not on the main thread.
-    // A keyring that cannot be reached now is no error: each call then tries on its own.
-    static SecretKeyring connect(std::chrono::milliseconds limit = kLimit);
+    // the first call finds both ready; blocks for at most connect_limit, so not on the main
+    // thread. A keyring that cannot be reached in that time is no error: each call then
+    // tries on its own, within limit. The bound is short because a call that arrives first
+    // waits for the connection.
+    static SecretKeyring connect(std::chrono::milliseconds connect_limit = kConnectLimit,
+                                 std::chrono::milliseconds limit = kLimit);
 
     // The secret stored under name, or nothing.
     void lookup(const std::string& name, LookupDone done) const;
@@ -35,6 +38,7 @@ class SecretKeyring {
 
   private:
     static constexpr std::chrono::milliseconds kLimit{5000};
+    static constexpr std::chrono::milliseconds kConnectLimit{1000};
 
     std::chrono::milliseconds m_limit;
     // Keeps libsecret's shared connection, which every call uses, open while it lives.
