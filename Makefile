@@ -22,7 +22,7 @@ FUZZ_LONG_SECONDS ?= 600
 FUZZ_LONG_TARGETS := article_extract live_answers
 FUZZ_TARGETS := $(sort $(notdir $(wildcard tests/fuzz/corpus/*)))
 
-.PHONY: all deps ui build run dev package test test-core test-ui test-e2e bench screenshots clean fuzz fuzz-build fuzz-replay
+.PHONY: all deps ui build run dev package check-cpp test test-core test-ui test-e2e bench screenshots clean fuzz fuzz-build fuzz-replay
 
 all: build
 
@@ -57,6 +57,7 @@ ifeq ($(SANITIZE),)
 # Suites that listen on ports run in a network namespace of their own where the machine
 # allows one (scripts/desktop-session --own-network), so port 3000 is theirs.
 test: build package fuzz-replay
+	scripts/check-cpp $(BUILD)
 	scripts/desktop-session --own-network ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cd ui && npm test
 	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane ORVANE_SERVICE_BINARY=$(BUILD)/service/orvane-service scripts/desktop-session --own-network node --test --test-concurrency=1 tests/e2e/
@@ -65,6 +66,10 @@ test: build
 	TSAN_OPTIONS="suppressions=$(CURDIR)/shell/tests/net/tsan.supp $(TSAN_OPTIONS)" \
 		scripts/desktop-session --own-network ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 endif
+
+# clang-format and clang-tidy over the C++ (make test runs it after the build).
+check-cpp: build
+	scripts/check-cpp $(BUILD)
 
 # The fuzz targets, built with the sanitizers and coverage in their own folder.
 fuzz-build: deps

@@ -117,9 +117,10 @@ double daily_correlation(MarketTestServer& server, const std::string& a, const s
     EXPECT_EQ(x.size(), y.size());
     const std::size_t n = std::min(x.size(), y.size());
     double mx = 0, my = 0;
+    const auto count = static_cast<double>(n);
     for (std::size_t i = 0; i < n; ++i) {
-        mx += x[i] / n;
-        my += y[i] / n;
+        mx += x[i] / count;
+        my += y[i] / count;
     }
     double sxy = 0, sxx = 0, syy = 0;
     for (std::size_t i = 0; i < n; ++i) {

@@ -95,7 +95,8 @@ TEST(MarketMovers, AreTheUsMarketsInDollars) {
         for (const auto& mover :
              server.get(std::string("/api/movers?type=") + type + "&count=50").body["items"]) {
             const auto symbol = mover["symbol"].get<std::string>();
-            EXPECT_EQ(server.get("/api/quote/" + symbol).body["quote"]["currency"], "USD") << symbol;
+            EXPECT_EQ(server.get("/api/quote/" + symbol).body["quote"]["currency"], "USD")
+                << symbol;
         }
     }
 }

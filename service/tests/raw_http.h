@@ -29,7 +29,8 @@ class RawConnection {
     bool send(std::string_view bytes);
     // One whole answer (its body by Content-Length), or nothing when the connection ends
     // or the time runs out first.
-    std::optional<RawResponse> read_response(std::chrono::milliseconds limit = std::chrono::seconds(5));
+    std::optional<RawResponse>
+    read_response(std::chrono::milliseconds limit = std::chrono::seconds(5));
     // True when the peer ends the connection (EOF or reset) within the time, with no more
     // answer bytes before that.
     bool closed_by_peer(std::chrono::milliseconds limit = std::chrono::seconds(5));

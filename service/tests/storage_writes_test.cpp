@@ -100,10 +100,11 @@ TEST(HoldingIds, AnOlderDatabaseKeepsItsRowsAndStopsReusingIds) {
         old.execute("PRAGMA journal_mode = WAL");
         const auto& all = db::embedded_migrations();
         db::apply_migrations(old, {all.begin(), all.begin() + 1});
-        old.execute("INSERT INTO users (email, password_hash, created_at) VALUES ('o@x.co', 'x', 0);"
-                    "INSERT INTO holdings (id, user_id, symbol, shares, cost_basis, purchased_at, "
-                    "notes, created_at) VALUES (3, 1, 'AAPL', 1, 2, '2024-05-01', 'kept', 7),"
-                    "(8, 1, 'MSFT', 1, 2, '2024-05-01', NULL, 7)");
+        old.execute(
+            "INSERT INTO users (email, password_hash, created_at) VALUES ('o@x.co', 'x', 0);"
+            "INSERT INTO holdings (id, user_id, symbol, shares, cost_basis, purchased_at, "
+            "notes, created_at) VALUES (3, 1, 'AAPL', 1, 2, '2024-05-01', 'kept', 7),"
+            "(8, 1, 'MSFT', 1, 2, '2024-05-01', NULL, 7)");
         user = 1;
     }
     db::Database database(file);
@@ -157,11 +158,10 @@ TEST(StorageWrites, DatabaseFilesAreOwnerOnlyInAnExistingOpenFolder) {
     TempDir dir;
     const auto folder = dir.path() / "data";
     std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all |
-                                             std::filesystem::perms::group_read |
-                                             std::filesystem::perms::group_exec |
-                                             std::filesystem::perms::others_read |
-                                             std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                    std::filesystem::perms::others_exec);
     const auto old_umask = ::umask(0022);
     {
         ServiceProcess service(folder);

@@ -32,8 +32,8 @@ struct BridgeCall {
 
 // Decides whether a caller may make a call at all, from the calling frame and the operation
 // alone; empty admits, an error refuses.
-using BridgeAdmission = std::function<std::optional<Error>(
-    std::string_view frame_url, bool is_top_frame, std::string_view op)>;
+using BridgeAdmission = std::function<std::optional<Error>(std::string_view frame_url,
+                                                           bool is_top_frame, std::string_view op)>;
 
 // Decodes the relay's envelope {"frameUrl", "isTopFrame", "call"}, where "call" is the
 // page's JSON text {"id", "op", "args"}. Every malformed input yields an error text.

@@ -12,7 +12,8 @@ HttpAllowList HttpAllowList::for_service_origin(std::string_view service_origin)
     auto service = pattern_for_origin(service_origin);
     if (!service)
         throw std::invalid_argument("bad service origin: " + service.error().message);
-    return HttpAllowList({service.value(), UrlPattern{"http", "localhost", ORVANE_LOCAL_SERVICE_PORT, "/*"}});
+    return HttpAllowList(
+        {service.value(), UrlPattern{"http", "localhost", ORVANE_LOCAL_SERVICE_PORT, "/*"}});
 }
 
 bool HttpAllowList::admits(const HttpUrl& url) const {

@@ -27,6 +27,8 @@ template <typename T> class Result {
     std::variant<T, Error> m_state;
 };
 
-inline Error make_error(std::string message) { return Error{std::move(message)}; }
+inline Error make_error(std::string message) {
+    return Error{std::move(message)};
+}
 
 } // namespace orvane

@@ -29,7 +29,8 @@ std::string text_for_status(int status) {
     case 411:
         return "Request body must be sent with a Content-Length";
     case 413:
-        return "Request body is larger than " + std::to_string(kMaxRequestBodyBytes / 1024) + " KiB";
+        return "Request body is larger than " + std::to_string(kMaxRequestBodyBytes / 1024) +
+               " KiB";
     case 414:
         return "Request URI is too long";
     case 417:

@@ -14,10 +14,9 @@ namespace {
 // C++ and handing the text over would cost a pass through the JSON library and a UTF-8
 // conversion of megabytes. The buffer is then detached, which hands the chunk's bytes
 // back at once instead of whenever the engine next collects garbage.
-constexpr const char* kBytesToJsonText =
-    "(bytes) => { const text = '\"' + bytes.toBase64() + '\"';"
-    " try { bytes.buffer.transfer(0); } catch {}"
-    " return text; }";
+constexpr const char* kBytesToJsonText = "(bytes) => { const text = '\"' + bytes.toBase64() + '\"';"
+                                         " try { bytes.buffer.transfer(0); } catch {}"
+                                         " return text; }";
 
 // The encoder function, compiled once per context and reused by every chunk of a body.
 // One slot: the function holds its context alive, so keeping it on the context would tie

@@ -5,8 +5,8 @@
 
 namespace orvane {
 
-DeferredService::DeferredService(std::string name, std::vector<std::string> operations,
-                                 Make make, Fail fail)
+DeferredService::DeferredService(std::string name, std::vector<std::string> operations, Make make,
+                                 Fail fail)
     : m_name(std::move(name)), m_operations(std::move(operations)), m_make(std::move(make)),
       m_fail(std::move(fail)) {}
 

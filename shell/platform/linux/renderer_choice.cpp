@@ -11,7 +11,8 @@ namespace {
 bool has_gpu_render_node() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+        if (entry.path().filename().string().rfind("renderD", 0) == 0)
+            return true;
     }
     return false;
 }
@@ -19,8 +20,10 @@ bool has_gpu_render_node() {
 } // namespace
 
 void choose_web_view_renderer() {
-    if (std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER") != nullptr) return;
-    if (!has_gpu_render_node()) ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    if (std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER") != nullptr)
+        return;
+    if (!has_gpu_render_node())
+        ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
 }
 
 } // namespace orvane

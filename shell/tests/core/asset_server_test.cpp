@@ -71,8 +71,8 @@ TEST(AssetServer, ServesTheBytesOfTheFixtureFolder) {
     const AssetTable table(embedded_fixture_files());
     Result<ServedAsset> served = serve_asset(table, "/assets/logo.png");
     ASSERT_TRUE(served.ok());
-    EXPECT_EQ(served.value().bytes,
-              read_file(std::filesystem::path(__FILE__).parent_path() / "fixtures/assets/assets/logo.png"));
+    EXPECT_EQ(served.value().bytes, read_file(std::filesystem::path(__FILE__).parent_path() /
+                                              "fixtures/assets/assets/logo.png"));
 }
 
 TEST(AssetServer, AnEmptyTableHasNoDocument) {
@@ -113,7 +113,8 @@ TEST(EmbeddedInterface, ServedBytesEqualTheBuildOutput) {
             continue;
         }
         ++files_on_disk;
-        const std::string key = "/" + std::filesystem::relative(entry.path(), dist).generic_string();
+        const std::string key =
+            "/" + std::filesystem::relative(entry.path(), dist).generic_string();
         SCOPED_TRACE(key);
         const EmbeddedFile* file = table.find(key);
         ASSERT_NE(file, nullptr);

@@ -25,7 +25,8 @@ TEST(ShellConfig, DataFolderFollowsXdgRules) {
         {{{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/u"}}, "/x/data/com.orvane.app"},
         {{{"HOME", "/home/u"}}, "/home/u/.local/share/com.orvane.app"},
         {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.local/share/com.orvane.app"},
-        {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/u"}}, "/home/u/.local/share/com.orvane.app"},
+        {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/u"}},
+         "/home/u/.local/share/com.orvane.app"},
     };
     for (const Case& c : cases) {
         auto config = make_shell_config({}, env_of(c.env), kRelease);
@@ -63,13 +64,15 @@ TEST(ShellConfig, CommandLineAndServiceOrigin) {
     ASSERT_FALSE(bad.ok());
     EXPECT_NE(bad.error().message.find("--devtools"), std::string::npos);
 
-    for (const char* origin : {"https://api.orvane.example", "http://localhost:3000", "http://[::1]:3000"}) {
+    for (const char* origin :
+         {"https://api.orvane.example", "http://localhost:3000", "http://[::1]:3000"}) {
         EXPECT_TRUE(is_plain_origin(origin)) << origin;
     }
     for (const char* origin : {"", "localhost:3000", "https://", "https://a.test/", "ftp://a.test",
                                "https://a.test:", "https://a.test/api"}) {
         EXPECT_FALSE(is_plain_origin(origin)) << origin;
-        EXPECT_FALSE(make_shell_config({}, env_of({{"HOME", "/h"}}), {origin, false}).ok()) << origin;
+        EXPECT_FALSE(make_shell_config({}, env_of({{"HOME", "/h"}}), {origin, false}).ok())
+            << origin;
     }
 }
 

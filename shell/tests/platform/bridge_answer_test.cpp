@@ -58,7 +58,8 @@ TEST_F(BridgeAnswerTest, TheEngineLetsGoOfTheChunkOnceEncoded) {
 TEST_F(BridgeAnswerTest, OtherValuesKeepTheirJsonText) {
     auto text = answer_json_text(m_context.get(), nlohmann::json{{"status", 200}, {"rid", 7}});
     ASSERT_TRUE(text);
-    EXPECT_EQ(nlohmann::json::parse(text_of(text.get())), (nlohmann::json{{"rid", 7}, {"status", 200}}));
+    EXPECT_EQ(nlohmann::json::parse(text_of(text.get())),
+              (nlohmann::json{{"rid", 7}, {"status", 200}}));
 }
 
 } // namespace

@@ -78,11 +78,13 @@ TEST(DeferredServiceTest, AFailedSetupIsReportedOnceNamingTheServiceAndAnswersCa
         const char* reason;
     };
     const Case cases[] = {
-        {"setup throws", [] () -> std::unique_ptr<Service> { throw std::runtime_error("no curl"); },
+        {"setup throws", []() -> std::unique_ptr<Service> { throw std::runtime_error("no curl"); },
          "no curl"},
         {"nothing made", [] { return std::unique_ptr<Service>(); }, "no service was made"},
         {"other operations",
-         [] { return std::make_unique<EchoService>(nullptr, std::vector<std::string>{"echo.pong"}); },
+         [] {
+             return std::make_unique<EchoService>(nullptr, std::vector<std::string>{"echo.pong"});
+         },
          "other operations"},
     };
     for (const Case& c : cases) {
@@ -102,7 +104,8 @@ TEST(DeferredServiceTest, AFailedSetupIsReportedOnceNamingTheServiceAndAnswersCa
         EXPECT_FALSE(service.set_up());
 
         ASSERT_EQ(failures.messages.size(), 1u);
-        EXPECT_NE(failures.messages[0].find("the echo service cannot be set up"), std::string::npos);
+        EXPECT_NE(failures.messages[0].find("the echo service cannot be set up"),
+                  std::string::npos);
         EXPECT_NE(failures.messages[0].find(c.reason), std::string::npos) << failures.messages[0];
         ASSERT_FALSE(answer.ok());
         EXPECT_EQ(answer.error().message, failures.messages[0]);

@@ -373,10 +373,10 @@ class Scanner {
             close_sibling({"dd", "dt"});
         else if (name == "a" || name == "nobr")
             end_tag(name);
-        else if (is_heading(name) && !m_open.empty() && is_heading(m_open.back().name))
-            pop_to(m_open.size() - 1);
-        else if ((name == "option" || name == "optgroup") && !m_open.empty() &&
-                 m_open.back().name == "option")
+        else if ((is_heading(name) && !m_open.empty() && is_heading(m_open.back().name)) ||
+                 ((name == "option" || name == "optgroup") && !m_open.empty() &&
+                  m_open.back().name == "option"))
+            // A heading closes an open heading, an option an open option.
             pop_to(m_open.size() - 1);
         else if (name == "td" || name == "th")
             open_cell();

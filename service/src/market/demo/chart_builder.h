@@ -3,8 +3,8 @@
 // 6mo and 1y daily, 5y weekly and max monthly back to the listing. Each ends at the price of
 // the moment, so that the chart agrees with the quote.
 #include "market/demo/instrument.h"
-#include "market/market_types.h"
 #include "market/demo/price_model.h"
+#include "market/market_types.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,8 +4,8 @@
 // so the headlines, their articles and the prices agree, and a story never changes once out.
 // An article's uuid names its slot, so any published story can be found again without storage.
 #include "market/demo/instrument.h"
-#include "market/market_types.h"
 #include "market/demo/price_model.h"
+#include "market/market_types.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // Quotes and movers of the demo market, read off the price model at one moment.
 #include "market/demo/instrument.h"
-#include "market/market_types.h"
 #include "market/demo/price_model.h"
+#include "market/market_types.h"
 
 #include <cstdint>
 #include <string_view>

@@ -121,7 +121,7 @@ SessionCredentials YahooSession::fetch() const {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
         request.timeout_ms = static_cast<long>(std::max<std::int64_t>(1, left.count()));
-        const HttpResponse answer = m_http.get(request);
+        HttpResponse answer = m_http.get(request);
         if (answer.status == 0)
             throw UpstreamFailure(0, "no answer from the provider: " + answer.error);
         if (asks_for_consent(answer))
