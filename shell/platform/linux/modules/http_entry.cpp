@@ -3,11 +3,20 @@
 
 #include <type_traits>
 
+// C linkage only for an unmangled name that dlsym finds; the shell and this module are built
+// together, so the C++ return type is safe here.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" __attribute__((visibility("default"))) std::unique_ptr<orvane::Service>
 orvane_make_http_service(const orvane::net::HttpServiceConfig& config,
                          orvane::Dispatcher& dispatcher) {
     return orvane::net::make_http_service(config, dispatcher);
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 namespace orvane {
 // Checked at build time: the entry has the type the loader calls it by.
