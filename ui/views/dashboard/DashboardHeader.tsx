@@ -15,9 +15,14 @@ function liveTitle(live: LiveState): string | undefined {
   return undefined;
 }
 
+// One formatter for every draw. toLocaleDateString with options builds a new date
+// formatter at each call (about 50 KB of ICU memory that the collector does not count, so
+// it is freed late), and the header draws several times per refresh.
+const TODAY_FORMAT = new Intl.DateTimeFormat('en-US', { weekday: 'short', month: 'short', day: 'numeric' });
+
 /** Today as "Fri, Dec 19" in the machine's time zone, whatever its locale. */
 function todayText(): string {
-  return new Date().toLocaleDateString('en-US', { weekday: 'short', month: 'short', day: 'numeric' });
+  return TODAY_FORMAT.format(new Date());
 }
 
 /**

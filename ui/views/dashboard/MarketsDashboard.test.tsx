@@ -173,6 +173,33 @@ describe('header', () => {
     expect(screen.getByText('Live')).toBeTruthy();
     expect(screen.getByText('39 symbols')).toBeTruthy();
   });
+
+  it('builds no date formatter as it draws: each one holds memory the collector frees late', async () => {
+    serve({ quotes: [quote('^GSPC', { regularMarketPrice: 5000 })] });
+    const built = vi.spyOn(Intl, 'DateTimeFormat');
+    const perCall = vi.spyOn(Date.prototype, 'toLocaleDateString');
+    try {
+      show();
+      await wait(30_000 * 3);
+      expect(count(BATCH)).toBe(4);
+      expect(built).not.toHaveBeenCalled();
+      expect(perCall).not.toHaveBeenCalled();
+    } finally {
+      built.mockRestore();
+      perCall.mockRestore();
+    }
+  });
+
+  it('follows the clock: the next refresh after midnight shows the new day', async () => {
+    serve({ quotes: [quote('^GSPC', { regularMarketPrice: 5000 })] });
+    show();
+    await wait(0);
+    vi.setSystemTime(new Date(2025, 11, 20, 0, 0, 5));
+    await wait(30_000);
+    expect(document.querySelector('.page-header-subtitle')!.textContent).toBe(
+      'Sat, Dec 20·Delayed quotes — Yahoo Finance',
+    );
+  });
 });
 
 describe('live marker', () => {
