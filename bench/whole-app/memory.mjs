@@ -14,7 +14,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { startService } from '../../tests/e2e/lib/service.mjs';
 import { appUrl } from '../../tests/e2e/lib/shell.mjs';
-import { memoryMiB, startBareMeasured, startFolder, startShellMeasured } from './processes.mjs';
+import { memoryMiB, perHour, rssByRoleMiB, startBareMeasured, startFolder, startShellMeasured } from './processes.mjs';
 
 const args = process.argv.slice(2);
 const soak = args.includes('--soak');
@@ -22,17 +22,6 @@ const [shell, bare, dist] = args.filter((a) => a !== '--soak').map((p) => resolv
 const seconds = soak ? Number(process.env.SOAK_MINUTES ?? 60) * 60 : Number(process.env.MEMORY_SECONDS ?? 600);
 const sampleSeconds = soak ? 60 : Number(process.env.SAMPLE_SECONDS ?? 60);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-/** Growth in MiB per hour: the least-squares slope of value over time. */
-function perHour(samples, field) {
-  const n = samples.length;
-  if (n < 2) return 0;
-  const mt = samples.reduce((s, x) => s + x.t, 0) / n;
-  const mv = samples.reduce((s, x) => s + x[field], 0) / n;
-  const cov = samples.reduce((s, x) => s + (x.t - mt) * (x[field] - mv), 0);
-  const varT = samples.reduce((s, x) => s + (x.t - mt) ** 2, 0);
-  return (cov / varT) * 3600;
-}
 
 const service = await startService();
 const shellRun = startFolder();
@@ -57,7 +46,7 @@ try {
     const t = (Date.now() - started) / 1000;
     const s = memoryMiB(app.pid);
     const b = memoryMiB(window.pid);
-    samples.push({ t, rss: s.rss, pss: s.pss, ownRss: s.ownRss, ownPss: s.ownPss, processes: s.processes, bareRss: b.rss, barePss: b.pss });
+    samples.push({ t, rss: s.rss, pss: s.pss, ownRss: s.ownRss, ownPss: s.ownPss, webRss: rssByRoleMiB(app.pid).web, processes: s.processes, bareRss: b.rss, barePss: b.pss });
     if (t >= seconds) break;
     await sleep(Math.min(sampleSeconds, seconds - t) * 1000);
     if (soak) {
@@ -86,7 +75,7 @@ console.log(`  bare window + WebKit processes: ${mib(last.bareRss)} RSS, ${mib(l
 console.log(`  ratio shell / bare: RSS ${(last.rss / last.bareRss).toFixed(2)}, PSS ${(last.pss / last.barePss).toFixed(2)}`);
 if (soak) {
   console.log(`  growth per hour: shell tree ${perHour(samples, 'rss').toFixed(1)} MiB RSS, ${perHour(samples, 'pss').toFixed(1)} MiB PSS; ` +
-    `shell process ${perHour(samples, 'ownRss').toFixed(1)} MiB RSS; bare ${perHour(samples, 'bareRss').toFixed(1)} MiB RSS`);
+    `shell process ${perHour(samples, 'ownRss').toFixed(1)} MiB RSS; web process ${perHour(samples, 'webRss').toFixed(1)} MiB RSS; bare ${perHour(samples, 'bareRss').toFixed(1)} MiB RSS`);
 }
 mkdirSync('bench/results', { recursive: true });
 writeFileSync('bench/results/whole-app-memory.json', JSON.stringify({ shell, bare, soak, seconds, samples }, null, 2));

@@ -11,6 +11,17 @@ import { QUOTE_LABELS, quoteStateScript } from '../../tests/e2e/lib/dashboard.mj
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+/** Growth in MiB per hour: the least-squares slope of samples[field] over samples[].t (s). */
+export function perHour(samples, field) {
+  const n = samples.length;
+  if (n < 2) return 0;
+  const mt = samples.reduce((s, x) => s + x.t, 0) / n;
+  const mv = samples.reduce((s, x) => s + x[field], 0) / n;
+  const cov = samples.reduce((s, x) => s + (x.t - mt) * (x[field] - mv), 0);
+  const varT = samples.reduce((s, x) => s + (x.t - mt) ** 2, 0);
+  return (cov / varT) * 3600;
+}
+
 // The launcher writes "<seconds since 1970> <pid>" and becomes the program (same pid).
 const LAUNCHER = `#!/bin/bash
 printf '%s %s\\n' "$EPOCHREALTIME" "$$" >"$ORVANE_BENCH_START"
@@ -83,6 +94,23 @@ export function memoryMiB(pid) {
     ownPss: own.pss,
     processes: tree.length,
   };
+}
+
+/** RSS in MiB of the shell, its web process and its network process. */
+export function rssByRoleMiB(pid) {
+  const out = { shell: NaN, web: NaN, network: NaN };
+  for (const p of processTree(pid)) {
+    try {
+      const comm = readFileSync(`/proc/${p}/comm`, 'utf8');
+      const name = p === pid ? 'shell' : comm.startsWith('WebKitWebProces') ? 'web' : comm.startsWith('WebKitNetworkPr') ? 'network' : null;
+      if (!name) continue;
+      const rollup = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8');
+      out[name] = Number(/^Rss:\s+(\d+)/m.exec(rollup)[1]) / 1024;
+    } catch {
+      // gone
+    }
+  }
+  return out;
 }
 
 // In the page: resolves with the time (ms since 1970) of the first animation frame after
