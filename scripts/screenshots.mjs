@@ -130,9 +130,9 @@ try {
   await s.waitFor(`return ![...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('$0.00'));`);
   await shoot(s, 'portfolio');
 
-  // Holdings quoted in pounds and yen beside the dollar ones, totalled in dollars; the
-  // demo quotes no Hong Kong dollar rate, so that one is left out of the totals.
-  for (const holding of [['^FTSE', '2', '7950'], ['^N225', '1', '38100'], ['^HSI', '1', '16500']]) {
+  // Listings in euros, yen and pence beside the dollar ones, totalled in dollars; the demo
+  // quotes no Hong Kong dollar rate, so that one is left out of the totals.
+  for (const holding of [['SAP.DE', '12', '198.40'], ['7203.T', '100', '2650'], ['SHEL.L', '150', '24.10'], ['^HSI', '1', '16500']]) {
     await addHolding(s, ...holding);
   }
   await s.waitFor(`return [...document.querySelectorAll('.data-table-row')].some((r) => r.innerText.includes('¥'));`);
