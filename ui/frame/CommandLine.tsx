@@ -4,7 +4,7 @@ import { KeyCaps } from '../kit/KeyCaps';
 import { commandEntries, directEntry, type CommandEntry } from './command-entries';
 import { Overlay } from './Overlay';
 import type { Route } from './routes';
-import { useSymbolSearch } from './useSymbolSearch';
+import { useSymbolSearch } from '../kit/useSymbolSearch';
 import './CommandLine.css';
 
 export interface CommandLineProps {

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { hitName, MAX_HITS, useSymbolSearch } from './useSymbolSearch';
+import { hitName, MAX_HITS, useSymbolSearch } from '../kit/useSymbolSearch';
 import './SymbolSearchBox.css';
 
 export interface SymbolSearchBoxProps {

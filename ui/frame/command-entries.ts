@@ -2,7 +2,7 @@
 // whose name starts with the text; and what Enter opens when no entry is highlighted.
 import type { SearchResult } from '../api/market-types';
 import { MAIN_NAV, MORE_NAV, type Route } from './routes';
-import { hitName, MAX_HITS } from './useSymbolSearch';
+import { hitName, MAX_HITS } from '../kit/useSymbolSearch';
 
 export type CommandEntry =
   | { kind: 'symbol'; key: string; symbol: string; name: string; exchange: string }

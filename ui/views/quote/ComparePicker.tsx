@@ -1,9 +1,7 @@
 // The picker of a symbol to compare with: the three US indices first, then a text field that
 // searches as the header's search box does (after a pause, eight hits at most).
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { searchSymbols } from '../../api/market';
-import type { SearchResult } from '../../api/market-types';
-import { useLatest } from '../../kit/useLatest';
+import { hitName, MAX_HITS, useSymbolSearch } from '../../kit/useSymbolSearch';
 import './ComparePicker.css';
 
 export const COMPARE_PRESETS = [
@@ -11,9 +9,6 @@ export const COMPARE_PRESETS = [
   { symbol: '^IXIC', name: 'Nasdaq' },
   { symbol: '^DJI', name: 'Dow Jones' },
 ] as const;
-
-const SEARCH_DELAY_MS = 180;
-const MAX_HITS = 8;
 
 export interface ComparePickerProps {
   /** Symbols already on the chart; they are not offered again. */
@@ -24,31 +19,15 @@ export interface ComparePickerProps {
 
 export function ComparePicker({ shown, onPick, onClose }: ComparePickerProps) {
   const [text, setText] = useState('');
-  const [hits, setHits] = useState<SearchResult[]>([]);
-  const timer = useRef<ReturnType<typeof setTimeout>>();
-  // An answer for an older text is dropped.
-  const latest = useLatest();
+  const { results, search } = useSymbolSearch();
+  const hits = results.slice(0, MAX_HITS);
   const field = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
-    field.current?.focus();
-    return () => {
-      clearTimeout(timer.current);
-    };
-  }, []);
+  useEffect(() => field.current?.focus(), []);
 
   const changeText = (next: string) => {
     setText(next);
-    clearTimeout(timer.current);
-    const current = latest.next();
-    if (next.trim() === '') {
-      setHits([]);
-      return;
-    }
-    timer.current = setTimeout(async () => {
-      const found = await searchSymbols(next);
-      if (current()) setHits(found.slice(0, MAX_HITS));
-    }, SEARCH_DELAY_MS);
+    search(next);
   };
 
   const offered = (symbol: string) => !shown.includes(symbol.toUpperCase());
@@ -89,9 +68,7 @@ export function ComparePicker({ shown, onPick, onClose }: ComparePickerProps) {
       />
       {hits.length > 0 && (
         <ul class="compare-picker-list" aria-label="Search results">
-          {hits
-            .filter((hit) => offered(hit.symbol))
-            .map((hit) => entry(hit.symbol, hit.shortname ?? hit.longname ?? hit.quoteType))}
+          {hits.filter((hit) => offered(hit.symbol)).map((hit) => entry(hit.symbol, hitName(hit)))}
         </ul>
       )}
     </div>

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { searchSymbols } from '../api/market';
 import type { SearchResult } from '../api/market-types';
-import { useLatest } from '../kit/useLatest';
+import { useLatest } from './useLatest';
 
 /** Pause after the last change of the text before it is searched. */
 export const SEARCH_DELAY_MS = 180;
