@@ -1,4 +1,5 @@
 import { DataTable, tableClass } from './DataTable';
+import './OutlineButton.css';
 import './ImportPreview.css';
 
 export interface PreviewRow {
@@ -77,10 +78,15 @@ export function ImportPreview({
             {error}
           </p>
         )}
-        <button type="button" class="import-preview-cancel" onClick={onCancel}>
+        <button type="button" class="outline-button import-preview-cancel" onClick={onCancel}>
           Cancel
         </button>
-        <button type="button" class="import-preview-confirm" disabled={busy || accepted === 0} onClick={onConfirm}>
+        <button
+          type="button"
+          class="outline-button import-preview-confirm"
+          disabled={busy || accepted === 0}
+          onClick={onConfirm}
+        >
           {confirmLabel}
         </button>
       </div>

@@ -5,6 +5,7 @@ import { symbolKnown } from '../../api/market';
 import { displayMessage } from '../../api/request';
 import { todayLocal } from '../../kit/format';
 import { readHolding, type HoldingTexts } from './holding-input';
+import '../../kit/OutlineButton.css';
 import './AddHoldingForm.css';
 
 export interface AddHoldingFormProps {
@@ -91,7 +92,7 @@ export function AddHoldingForm({ onAdded }: AddHoldingFormProps) {
             {error}
           </p>
         )}
-        <button type="submit" class="add-holding-submit" disabled={submitting}>
+        <button type="submit" class="outline-button add-holding-submit" disabled={submitting}>
           {submitting ? 'Adding…' : 'Add holding'}
         </button>
       </div>
