@@ -1,5 +1,7 @@
 #include "accounts/account_store.h"
 
+#include "lists/watchlists.h"
+
 namespace orvane::service::accounts {
 
 namespace {
@@ -38,6 +40,7 @@ std::optional<User> AccountStore::create_account(const std::string& email,
             insert.run();
         }
         User user{connection.last_insert_rowid(), email, name, session.created_at};
+        lists::insert_default_watchlist(connection, user.id, session.created_at);
         insert_session(connection, user.id, session);
         return user;
     });

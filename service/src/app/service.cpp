@@ -18,7 +18,8 @@ accounts::AccountPolicy hashing_as_served(accounts::AccountPolicy policy,
 Service::Service(ServiceSettings settings)
     : m_database(settings.database_file), m_market(std::move(settings.market)),
       m_accounts(m_database, hashing_as_served(settings.account_policy, settings.server_limits)),
-      m_watchlist(m_database), m_holdings(m_database), m_lists{m_accounts, m_watchlist, m_holdings},
+      m_watchlists(m_database),
+      m_holdings(m_database), m_lists{m_accounts, m_watchlists, m_holdings},
       m_routes{m_accounts, m_lists, *m_market, std::move(settings.downloads)},
       m_request_log(STDERR_FILENO), m_server(m_router, m_request_log, settings.server_limits,
                                              RequestGuard(std::move(settings.allowed_origins))) {

@@ -11,7 +11,7 @@
 #include "http/router.h"
 #include "http/routes.h"
 #include "lists/holdings.h"
-#include "lists/watchlist.h"
+#include "lists/watchlists.h"
 #include "market/market_source.h"
 
 #include <filesystem>
@@ -48,7 +48,7 @@ class Service {
     db::Database m_database;
     std::unique_ptr<market::MarketSource> m_market;
     accounts::AccountService m_accounts;
-    lists::Watchlist m_watchlist;
+    lists::Watchlists m_watchlists;
     lists::Holdings m_holdings;
     ListServices m_lists;
     RouteServices m_routes;

@@ -162,6 +162,17 @@ Result<Done> check_password(std::string_view password) {
     return Done{};
 }
 
+Result<std::string> normalize_watchlist_name(std::string_view name) {
+    const auto trimmed = trim(name);
+    const auto length = utf8_length(trimmed);
+    if (length == 0 || length > kMaxWatchlistNameChars)
+        return invalid_input("name must be 1 to " + std::to_string(kMaxWatchlistNameChars) +
+                             " characters");
+    if (has_control_character(trimmed))
+        return invalid_input("name must not contain control characters");
+    return std::string(trimmed);
+}
+
 Result<std::optional<std::string>> normalize_name(std::optional<std::string> name) {
     if (!name)
         return std::optional<std::string>{};

@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxNotesChars = 500;
 // exact integers of a double.
 inline constexpr double kMaxHoldingAmount = 1e12;
 inline constexpr std::size_t kMaxWatchlistSymbols = 500;
+inline constexpr std::size_t kMaxWatchlistNameChars = 40;
+inline constexpr std::size_t kMaxWatchlists = 50;
 
 // Number of code points of valid UTF-8 text.
 std::size_t utf8_length(std::string_view text);
@@ -28,6 +30,8 @@ Result<std::string> normalize_email(std::string_view email);
 Result<Done> check_password(std::string_view password);
 // Trimmed; blank means no name. Control characters are refused.
 Result<std::optional<std::string>> normalize_name(std::optional<std::string> name);
+// A watchlist's name: trimmed, 1 to kMaxWatchlistNameChars code points, no control characters.
+Result<std::string> normalize_watchlist_name(std::string_view name);
 // Trimmed and upper-cased.
 Result<std::string> normalize_symbol(std::string_view symbol);
 Result<Done> check_shares(double shares);

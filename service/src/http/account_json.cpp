@@ -13,6 +13,13 @@ nlohmann::json to_json(const accounts::SignedIn& signed_in) {
     return {{"token", signed_in.token}, {"user", to_json(signed_in.user)}};
 }
 
+nlohmann::json to_json(const lists::WatchlistInfo& list) {
+    return {{"id", list.id},
+            {"name", list.name},
+            {"position", list.position},
+            {"isDefault", list.is_default}};
+}
+
 nlohmann::json to_json(const lists::WatchlistItem& item) {
     return {{"symbol", item.symbol}, {"addedAt", item.added_at}};
 }

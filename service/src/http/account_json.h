@@ -1,8 +1,8 @@
 #pragma once
-// The JSON forms of accounts, watchlist items and holdings, as clients read them.
+// The JSON forms of accounts, watchlists, their items and holdings, as clients read them.
 #include "accounts/user.h"
 #include "lists/holdings.h"
-#include "lists/watchlist.h"
+#include "lists/watchlists.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +10,7 @@ namespace orvane::service {
 
 nlohmann::json to_json(const accounts::User& user);
 nlohmann::json to_json(const accounts::SignedIn& signed_in);
+nlohmann::json to_json(const lists::WatchlistInfo& list);
 nlohmann::json to_json(const lists::WatchlistItem& item);
 nlohmann::json to_json(const lists::Holding& holding);
 

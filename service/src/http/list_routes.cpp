@@ -1,9 +1,6 @@
 #include "http/list_routes.h"
 
-#include "http/account_json.h"
-#include "http/bearer_auth.h"
-#include "http/error_reply.h"
-#include "http/reply.h"
+#include "http/account_handler.h"
 #include "http/request_body.h"
 
 #include <charconv>
@@ -16,29 +13,6 @@ constexpr std::size_t kMaxBatchHoldings = 10000;
 // A holding id in a path that is no id at all is a holding that does not exist.
 constexpr const char* kNoSuchHolding = "no holding with this id";
 
-// The handler's answer for the request's account, or a 401.
-template <typename Body>
-Response for_account(const Request& req, ListServices& services, Body body) {
-    auto user = authenticate_request(req, services.accounts);
-    if (!user)
-        return reply_failure(user.error());
-    return body(user->id);
-}
-
-template <typename T>
-Response reply_result(int status, const char* member, const Result<T>& result) {
-    if (!result)
-        return reply_failure(result.error());
-    return reply_json(status, {{member, to_json(result.value())}});
-}
-
-Result<std::string> required_param(const Request& req, const char* name) {
-    const auto* value = req.query_value(name);
-    if (!value)
-        return invalid_input(std::string(name) + " is required");
-    return *value;
-}
-
 Result<std::int64_t> holding_id(const Request& req) {
     auto text = required_param(req, "id");
     if (!text)
@@ -48,16 +22,6 @@ Result<std::int64_t> holding_id(const Request& req) {
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), id);
     if (ec != std::errc{} || end != value.data() + value.size() || id <= 0)
         return invalid_input("id must be the id of a holding");
-    return id;
-}
-
-// The id of /api/portfolio/holdings/{id}: a positive integer, else not found.
-Result<std::int64_t> holding_id_in_path(const Request& req) {
-    const std::string& value = req.path_param(0);
-    std::int64_t id = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), id);
-    if (value.empty() || ec != std::errc{} || end != value.data() + value.size() || id <= 0)
-        return not_found(kNoSuchHolding);
     return id;
 }
 
@@ -143,41 +107,14 @@ Result<std::vector<lists::NewHolding>> read_new_holdings(const nlohmann::json& b
 
 } // namespace
 
-Response get_watchlist_items(const Request& req, ListServices& services) {
-    return for_account(req, services, [&](std::int64_t user_id) {
-        return reply_json(200, {{"items", to_json_array(services.watchlist.items(user_id))}});
-    });
-}
-
-Response post_watchlist_item(const Request& req, ListServices& services) {
-    return for_account(req, services, [&](std::int64_t user_id) {
-        auto body = parse_json_object(req);
-        if (!body)
-            return reply_failure(body.error());
-        auto symbol = required_string(body.value(), "symbol");
-        if (!symbol)
-            return reply_failure(symbol.error());
-        return reply_result(200, "item", services.watchlist.add(user_id, symbol.value()));
-    });
-}
-
-Response delete_watchlist_item(const Request& req, ListServices& services) {
-    return for_account(req, services, [&](std::int64_t user_id) {
-        auto symbol = required_param(req, "symbol");
-        if (!symbol)
-            return reply_failure(symbol.error());
-        return reply_result(200, "removed", services.watchlist.remove(user_id, symbol.value()));
-    });
-}
-
 Response get_holdings(const Request& req, ListServices& services) {
-    return for_account(req, services, [&](std::int64_t user_id) {
+    return for_account(req, services.accounts, [&](std::int64_t user_id) {
         return reply_json(200, {{"holdings", to_json_array(services.holdings.list(user_id))}});
     });
 }
 
 Response post_holding(const Request& req, ListServices& services) {
-    return for_account(req, services, [&](std::int64_t user_id) {
+    return for_account(req, services.accounts, [&](std::int64_t user_id) {
         auto body = parse_json_object(req);
         if (!body)
             return reply_failure(body.error());
@@ -190,7 +127,7 @@ Response post_holding(const Request& req, ListServices& services) {
 }
 
 Response delete_holding(const Request& req, ListServices& services) {
-    return for_account(req, services, [&](std::int64_t user_id) {
+    return for_account(req, services.accounts, [&](std::int64_t user_id) {
         auto id = holding_id(req);
         if (!id)
             return reply_failure(id.error());
@@ -199,8 +136,8 @@ Response delete_holding(const Request& req, ListServices& services) {
 }
 
 Response patch_holding(const Request& req, ListServices& services) {
-    return for_account(req, services, [&](std::int64_t user_id) {
-        auto id = holding_id_in_path(req);
+    return for_account(req, services.accounts, [&](std::int64_t user_id) {
+        auto id = id_in_path(req, kNoSuchHolding);
         if (!id)
             return reply_failure(id.error());
         auto body = parse_json_object(req);
@@ -217,7 +154,7 @@ Response patch_holding(const Request& req, ListServices& services) {
 }
 
 Response post_holdings_batch(const Request& req, ListServices& services) {
-    return for_account(req, services, [&](std::int64_t user_id) {
+    return for_account(req, services.accounts, [&](std::int64_t user_id) {
         auto body = parse_json_object(req);
         if (!body)
             return reply_failure(body.error());

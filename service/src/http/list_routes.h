@@ -1,8 +1,9 @@
 #pragma once
-// Handlers of the signed-in account's watchlist and portfolio holdings.
+// Handlers of the signed-in account's portfolio holdings, and the services behind every
+// handler of the account's lists (the watchlists' handlers are in watchlist_routes.h).
 #include "accounts/account_service.h"
 #include "lists/holdings.h"
-#include "lists/watchlist.h"
+#include "lists/watchlists.h"
 
 #include "http/request.h"
 #include "http/response.h"
@@ -11,13 +12,9 @@ namespace orvane::service {
 
 struct ListServices {
     accounts::AccountService& accounts;
-    lists::Watchlist& watchlist;
+    lists::Watchlists& watchlists;
     lists::Holdings& holdings;
 };
-
-Response get_watchlist_items(const Request& req, ListServices& services);
-Response post_watchlist_item(const Request& req, ListServices& services);
-Response delete_watchlist_item(const Request& req, ListServices& services);
 
 Response get_holdings(const Request& req, ListServices& services);
 Response post_holding(const Request& req, ListServices& services);

@@ -3,6 +3,7 @@
 #include "http/account_routes.h"
 #include "http/download_routes.h"
 #include "http/market_routes.h"
+#include "http/watchlist_routes.h"
 
 namespace orvane::service {
 
@@ -25,6 +26,21 @@ void register_routes(Router& server, RouteServices& services) {
     server.post("/api/watchlist/items",
                 [&lists](const Request& req) { return post_watchlist_item(req, lists); });
     server.del("/api/watchlist/items",
+               [&lists](const Request& req) { return delete_watchlist_item(req, lists); });
+
+    server.get("/api/watchlists",
+               [&lists](const Request& req) { return get_watchlists(req, lists); });
+    server.post("/api/watchlists",
+                [&lists](const Request& req) { return post_watchlist(req, lists); });
+    server.patch("/api/watchlists/{id}",
+                 [&lists](const Request& req) { return patch_watchlist(req, lists); });
+    server.del("/api/watchlists/{id}",
+               [&lists](const Request& req) { return delete_watchlist(req, lists); });
+    server.get("/api/watchlists/{id}/items",
+               [&lists](const Request& req) { return get_watchlist_items(req, lists); });
+    server.post("/api/watchlists/{id}/items",
+                [&lists](const Request& req) { return post_watchlist_item(req, lists); });
+    server.del("/api/watchlists/{id}/items",
                [&lists](const Request& req) { return delete_watchlist_item(req, lists); });
 
     server.get("/api/portfolio/holdings",
