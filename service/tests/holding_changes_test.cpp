@@ -39,11 +39,7 @@ class HoldingChangesTest : public SharedServiceTest<HoldingChangesTest> {
     static Reply patch_json(const std::string& path, const std::string& body,
                             const std::string& token) {
         auto http = client();
-        const httplib::Headers headers{{"Authorization", "Bearer " + token}};
-        const auto result = http.Patch(path.c_str(), headers, body, "application/json");
-        if (!result)
-            return {};
-        return {result->status, nlohmann::json::parse(result->body, nullptr, false)};
+        return testing::patch_json(http, path, body, token);
     }
 
     static nlohmann::json add(const nlohmann::json& body, const std::string& token) {

@@ -186,6 +186,11 @@ Reply post_json(httplib::Client& client, const std::string& path, const std::str
     return to_reply(client.Post(path.c_str(), auth_headers(token), body, "application/json"));
 }
 
+Reply patch_json(httplib::Client& client, const std::string& path, const std::string& body,
+                 const std::string& token) {
+    return to_reply(client.Patch(path.c_str(), auth_headers(token), body, "application/json"));
+}
+
 Reply delete_json(httplib::Client& client, const std::string& path, const std::string& token) {
     return to_reply(client.Delete(path.c_str(), auth_headers(token)));
 }

@@ -73,6 +73,8 @@ struct Reply {
 Reply get_json(httplib::Client& client, const std::string& path, const std::string& token = "");
 Reply post_json(httplib::Client& client, const std::string& path, const std::string& body,
                 const std::string& token = "");
+Reply patch_json(httplib::Client& client, const std::string& path, const std::string& body,
+                 const std::string& token = "");
 Reply delete_json(httplib::Client& client, const std::string& path, const std::string& token = "");
 
 // Registers an account and yields its token (empty when registration failed).
