@@ -1,9 +1,8 @@
 #include "core/case_fold.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
+#include <clocale>
+#include <cwctype>
 
 namespace orvane::service {
 
@@ -12,15 +11,15 @@ namespace {
 // The C.UTF-8 locale's tables, whatever locale the process runs in; a key must not change
 // with the environment. Without that locale (a stripped system) only ASCII is folded.
 locale_t unicode_locale() {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    return locale;
+    static const locale_t kLocale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    return kLocale;
 }
 
 char32_t fold(char32_t code_point) {
     if (code_point < 0x80)
         return code_point >= U'A' && code_point <= U'Z' ? code_point + (U'a' - U'A') : code_point;
     const locale_t locale = unicode_locale();
-    if (locale == static_cast<locale_t>(0))
+    if (locale == nullptr)
         return code_point;
     const auto upper = towupper_l(static_cast<wint_t>(code_point), locale);
     return static_cast<char32_t>(towlower_l(upper, locale));
