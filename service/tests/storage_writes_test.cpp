@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/migrations.h"
 #include "lists/holdings.h"
+#include "lists/watchlists.h"
 #include "service_process.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ std::int64_t add_user(db::Database& database, const std::string& email) {
     });
 }
 
+// The account's default watchlist, as registration makes it.
+std::int64_t add_default_list(db::Database& database, std::int64_t user) {
+    return database.write([&](db::Connection& connection) {
+        lists::insert_default_watchlist(connection, user, 0);
+        return connection.last_insert_rowid();
+    });
+}
+
 lists::NewHolding holding(const std::string& symbol) {
     return {symbol, 1, 2, "2024-05-01T00:00:00.000Z", std::nullopt};
 }
@@ -42,6 +51,7 @@ TEST(WriteQueue, AFailingJobIsUndoneAloneWhileItsGroupCommits) {
     TempDir dir;
     db::Database database(dir.path() / "orvane.db");
     const auto user = add_user(database, "w@example.com");
+    const auto list = add_default_list(database, user);
     // Many writers at once, so that jobs share groups; every third one fails half-way.
     std::vector<std::thread> writers;
     std::atomic<int> failures = 0;
@@ -50,8 +60,8 @@ TEST(WriteQueue, AFailingJobIsUndoneAloneWhileItsGroupCommits) {
             try {
                 database.write([&](db::Connection& connection) {
                     auto insert = connection.prepare(
-                        "INSERT INTO watchlist_items (user_id, symbol, added_at) VALUES (?, ?, 0)");
-                    insert.bind_all(user, std::string_view("S" + std::to_string(i)));
+                        "INSERT INTO watchlist_items (list_id, symbol, added_at) VALUES (?, ?, 0)");
+                    insert.bind_all(list, std::string_view("S" + std::to_string(i)));
                     insert.run();
                     if (i % 3 == 0)
                         throw std::runtime_error("refused after its insert");
@@ -67,7 +77,7 @@ TEST(WriteQueue, AFailingJobIsUndoneAloneWhileItsGroupCommits) {
     EXPECT_EQ(count_rows(database, "watchlist_items"), 40);
     // A failed statement (a foreign key) is one more failing job, not a lost writer.
     EXPECT_THROW(database.write([](db::Connection& connection) {
-        connection.execute("INSERT INTO watchlist_items (user_id, symbol, added_at) "
+        connection.execute("INSERT INTO watchlist_items (list_id, symbol, added_at) "
                            "VALUES (9999, 'X', 0)");
     }),
                  db::StorageError);
