@@ -57,7 +57,10 @@ export function CommandLine({ onPickSymbol, onRoute, onClose }: CommandLineProps
         id={optionId(index)}
         role="option"
         aria-selected={index === highlighted}
-        class={classNames('command-line-option', index === highlighted && 'command-line-option-highlighted')}
+        class={classNames(
+          'command-line-option row neutral-hover',
+          index === highlighted && 'command-line-option-highlighted',
+        )}
         // Keeps the focus in the field, so the keys still work after a press.
         onMouseDown={(event) => event.preventDefault()}
         onClick={() => open(entry)}
@@ -65,13 +68,13 @@ export function CommandLine({ onPickSymbol, onRoute, onClose }: CommandLineProps
         {entry.kind === 'symbol' ? (
           <>
             <span class="command-line-symbol">{entry.symbol}</span>
-            <span class="command-line-name">{entry.name}</span>
-            <span class="command-line-exchange">{entry.exchange}</span>
+            <span class="command-line-name truncate neutral-secondary">{entry.name}</span>
+            <span class="command-line-exchange neutral-secondary">{entry.exchange}</span>
           </>
         ) : (
           <>
             <span class="command-line-screen">{entry.label}</span>
-            <span class="command-line-hint">{entry.hint}</span>
+            <span class="command-line-hint truncate caps neutral-secondary">{entry.hint}</span>
           </>
         )}
       </div>
@@ -80,7 +83,7 @@ export function CommandLine({ onPickSymbol, onRoute, onClose }: CommandLineProps
   const group = (caption: string, members: CommandEntry[]) =>
     members.length > 0 && (
       <div role="group" aria-label={caption}>
-        <div class="command-line-caption" aria-hidden="true">
+        <div class="command-line-caption caps neutral-secondary" aria-hidden="true">
           {caption}
         </div>
         {members.map(option)}
@@ -120,13 +123,13 @@ export function CommandLine({ onPickSymbol, onRoute, onClose }: CommandLineProps
           entries.filter((e) => e.kind === 'screen'),
         )}
       </div>
-      <div class="command-line-footer">
-        <span class="command-line-keys">
+      <div class="command-line-footer neutral-secondary">
+        <span class="command-line-keys row">
           <KeyCaps caps={['↑']} />
           <KeyCaps caps={['↓']} /> move <KeyCaps caps={['↵']} /> open <KeyCaps caps={['Esc']} /> close
         </span>
         {target && (
-          <span class="command-line-target">
+          <span class="command-line-target row">
             <KeyCaps caps={['↵']} /> {target.kind === 'symbol' ? `${target.symbol} quote` : target.label}
           </span>
         )}

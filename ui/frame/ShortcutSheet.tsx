@@ -25,10 +25,10 @@ const COMMAND_LINE_KEYS: ReadonlyArray<[string, string]> = [
 
 function Keys({ binding }: { binding: readonly string[] }) {
   return (
-    <span class="shortcut-keys">
+    <span class="shortcut-keys row">
       {binding.map((key, index) => (
         <Fragment key={index}>
-          {index > 0 && <span class="shortcut-then">then</span>}
+          {index > 0 && <span class="shortcut-then neutral-secondary">then</span>}
           <KeyCaps caps={keyCaps(key)} />
         </Fragment>
       ))}
@@ -38,11 +38,11 @@ function Keys({ binding }: { binding: readonly string[] }) {
 
 function Row({ bindings, does }: Pick<Shortcut, 'bindings' | 'does'>) {
   return (
-    <div class="shortcut-row">
-      <dt class="shortcut-bindings">
+    <div class="shortcut-row row-between">
+      <dt class="shortcut-bindings row">
         {bindings.map((binding, index) => (
           <Fragment key={index}>
-            {index > 0 && <span class="shortcut-or">or</span>}
+            {index > 0 && <span class="shortcut-or neutral-secondary">or</span>}
             <Keys binding={binding} />
           </Fragment>
         ))}
@@ -56,17 +56,24 @@ function Row({ bindings, does }: Pick<Shortcut, 'bindings' | 'does'>) {
 export function ShortcutSheet({ onClose }: ShortcutSheetProps) {
   return (
     <Overlay label="Keyboard shortcuts" class="shortcut-sheet" onClose={onClose}>
-      <div class="shortcut-sheet-head">
+      <div class="shortcut-sheet-head row-between">
         <h2 class="shortcut-sheet-title">Keyboard shortcuts</h2>
-        <button type="button" class="shortcut-sheet-close" aria-label="Close" onClick={onClose}>
+        <button
+          type="button"
+          class="shortcut-sheet-close neutral-secondary quiet-button neutral-hover"
+          aria-label="Close"
+          onClick={onClose}
+        >
           ×
         </button>
       </div>
-      <p class="shortcut-sheet-note">Shortcuts wait while you type in a field; Esc always closes this sheet.</p>
+      <p class="shortcut-sheet-note neutral-secondary">
+        Shortcuts wait while you type in a field; Esc always closes this sheet.
+      </p>
       <div class="shortcut-sheet-groups">
         {PLACES.map(([place, title]) => (
           <section key={place} class="shortcut-group" aria-label={title}>
-            <h3 class="shortcut-group-title">{title}</h3>
+            <h3 class="shortcut-group-title caps neutral-secondary">{title}</h3>
             <dl>
               {SHORTCUTS.filter((s) => s.place === place).map((s) => (
                 <Row key={s.does} bindings={s.bindings} does={s.does} />
@@ -75,7 +82,7 @@ export function ShortcutSheet({ onClose }: ShortcutSheetProps) {
           </section>
         ))}
         <section class="shortcut-group" aria-label="Command line">
-          <h3 class="shortcut-group-title">Command line</h3>
+          <h3 class="shortcut-group-title caps neutral-secondary">Command line</h3>
           <dl>
             {COMMAND_LINE_KEYS.map(([key, does]) => (
               <Row key={key} bindings={[[key]]} does={does} />

@@ -25,7 +25,7 @@ export function Sidebar({ route, onRoute, onShowShortcuts }: SidebarProps) {
     <nav class="sidebar">
       <div class="sidebar-brand">
         <div class="sidebar-brand-title">Orvane</div>
-        <div class="sidebar-brand-version">Desktop · v{appVersion()}</div>
+        <div class="sidebar-brand-version caption">Desktop · v{appVersion()}</div>
       </div>
       {MAIN_NAV.map(entry)}
       <div class="sidebar-group-heading label">More</div>
@@ -55,7 +55,7 @@ function SidebarEntry({
       onClick={onClick}
     >
       <span class="sidebar-entry-label">{label}</span>
-      <span class="sidebar-entry-hint">{hint}</span>
+      <span class="sidebar-entry-hint caption">{hint}</span>
     </button>
   );
 }
@@ -66,11 +66,11 @@ function AccountArea({ route, onRoute }: Pick<SidebarProps, 'route' | 'onRoute'>
     return (
       <div class="sidebar-account">
         <div class="sidebar-account-user">
-          <div class="sidebar-account-caption">Signed in</div>
-          <div class="sidebar-account-name" title={user.email}>
+          <div class="sidebar-account-caption caption">Signed in</div>
+          <div class="sidebar-account-name truncate" title={user.email}>
             {user.name || user.email}
           </div>
-          <button type="button" class="sidebar-sign-out" onClick={signOut}>
+          <button type="button" class="sidebar-sign-out caption" onClick={signOut}>
             Sign out
           </button>
         </div>

@@ -32,7 +32,7 @@ export function SymbolSearchBox({ onPick }: SymbolSearchBoxProps) {
   return (
     <div class="symbol-search">
       <input
-        class="symbol-search-field"
+        class="symbol-search-field neutral-field"
         type="text"
         placeholder="Search symbol or company…"
         aria-label="Search symbol or company"
@@ -53,12 +53,17 @@ export function SymbolSearchBox({ onPick }: SymbolSearchBoxProps) {
         }}
       />
       {open && results.length > 0 && (
-        <ul class="symbol-search-hits" aria-label="Search results">
+        <ul class="symbol-search-hits neutral-popup" aria-label="Search results">
           {results.slice(0, MAX_HITS).map((hit, index) => (
             <li key={`${index}:${hit.symbol}`}>
-              <button type="button" class="symbol-search-hit" tabIndex={-1} onMouseDown={() => pick(hit.symbol)}>
+              <button
+                type="button"
+                class="symbol-search-hit row-between neutral-hover"
+                tabIndex={-1}
+                onMouseDown={() => pick(hit.symbol)}
+              >
                 <span class="symbol-search-hit-symbol">{hit.symbol}</span>
-                <span class="symbol-search-hit-name">{hitName(hit)}</span>
+                <span class="symbol-search-hit-name truncate">{hitName(hit)}</span>
                 <span class="symbol-search-hit-exchange">{hit.exchange}</span>
               </button>
             </li>

@@ -30,7 +30,7 @@ export function CsvFileButton({ label, onText }: CsvFileButtonProps) {
   };
   return (
     <>
-      <button type="button" class="panel-action-button" onClick={() => input.current?.click()}>
+      <button type="button" class="panel-action-button caps quiet-button" onClick={() => input.current?.click()}>
         {label}
       </button>
       <input

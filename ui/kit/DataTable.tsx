@@ -7,7 +7,7 @@ export const tableClass = {
   headRight: 'data-table-head data-table-right label',
   cell: 'data-table-cell',
   numCell: 'data-table-cell data-table-right num',
-  row: 'data-table-row',
+  row: 'data-table-row row-hover',
 } as const;
 
 /** A full-width table in a box that scrolls sideways when the table is wider. */

@@ -7,17 +7,17 @@ export function ExportNotice({ state }: { state: ExportState }) {
   if (!state) return null;
   if ('failed' in state) {
     return (
-      <p class="export-notice export-notice-failed" role="status">
+      <p class="export-notice row export-notice-failed text-loss" role="status">
         Export failed: {state.failed}
       </p>
     );
   }
   return (
-    <p class="export-notice" role="status">
+    <p class="export-notice row" role="status">
       <span>Saved to {state.saved.shownPath}</span>
       <button
         type="button"
-        class="export-notice-reveal"
+        class="export-notice-reveal caps link-text"
         onClick={() => void revealInFolder(state.saved.path).catch(() => {})}
       >
         Show in folder

@@ -13,12 +13,12 @@ export interface HeadlineRowProps {
 export function HeadlineRow({ n, tag, onOpen }: HeadlineRowProps) {
   return (
     <li class="headline-row">
-      <button type="button" class="headline-row-button" onClick={() => onOpen(n.uuid)}>
-        <span class="headline-row-age num">{formatRelativeTime(n.providerPublishTime)}</span>
+      <button type="button" class="headline-row-button row-hover" onClick={() => onOpen(n.uuid)}>
+        <span class="headline-row-age side-note num">{formatRelativeTime(n.providerPublishTime)}</span>
         {tag && <span class="headline-row-tag num">{tag}</span>}
-        <span class="headline-row-text">
+        <span class="headline-row-text column">
           <span class="headline-row-title">{n.title || DASH}</span>
-          <span class="headline-row-publisher">{n.publisher || DASH}</span>
+          <span class="headline-row-publisher truncate caps text-muted">{n.publisher || DASH}</span>
         </span>
       </button>
     </li>

@@ -61,10 +61,10 @@ export function HeatGrid({ cells, cols = 4, scale = 2, onPick }: HeatGridProps) 
         const ink = heatInk(cell.value, scale);
         const content = (
           <>
-            <span class="heat-cell-names">
-              <span class="heat-cell-label">{cell.label}</span>
+            <span class="heat-cell-names column">
+              <span class="heat-cell-label truncate">{cell.label}</span>
               {cell.sub !== undefined && cell.sub !== null && (
-                <span class="heat-cell-sub" style={{ color: ink.sub }}>
+                <span class="heat-cell-sub truncate caps text-muted" style={{ color: ink.sub }}>
                   {cell.sub}
                 </span>
               )}
@@ -80,14 +80,14 @@ export function HeatGrid({ cells, cols = 4, scale = 2, onPick }: HeatGridProps) 
           <button
             type="button"
             key={index}
-            class="heat-cell heat-cell-pickable"
+            class="heat-cell row-between heat-cell-pickable"
             style={style}
             onClick={() => onPick(symbol)}
           >
             {content}
           </button>
         ) : (
-          <div key={index} class="heat-cell" style={style}>
+          <div key={index} class="heat-cell row-between" style={style}>
             {content}
           </div>
         );

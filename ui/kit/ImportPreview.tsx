@@ -1,5 +1,4 @@
 import { DataTable, tableClass } from './DataTable';
-import './OutlineButton.css';
 import './ImportPreview.css';
 
 export interface PreviewRow {
@@ -39,7 +38,7 @@ export function ImportPreview({
   return (
     <div class="import-preview">
       {problem !== undefined ? (
-        <p class="import-preview-problem">{problem}</p>
+        <p class="import-preview-problem panel-message text-loss">{problem}</p>
       ) : (
         <DataTable>
           <thead>
@@ -56,14 +55,14 @@ export function ImportPreview({
           <tbody>
             {rows.map((row) => (
               <tr key={row.line} class={tableClass.row}>
-                <td class={`${tableClass.numCell} import-preview-line`}>{row.line}</td>
+                <td class={`${tableClass.numCell} import-preview-line text-muted`}>{row.line}</td>
                 {row.cells.map((cell, index) => (
                   <td key={index} class={`${tableClass.cell} num`}>
                     {cell}
                   </td>
                 ))}
                 <td
-                  class={`${tableClass.cell} ${row.problem === undefined ? 'import-preview-ok' : 'import-preview-refused'}`}
+                  class={`${tableClass.cell} ${row.problem === undefined ? 'import-preview-ok text-gain' : 'import-preview-refused text-loss'}`}
                 >
                   {row.problem ?? 'Will be added'}
                 </td>
@@ -72,9 +71,9 @@ export function ImportPreview({
           </tbody>
         </DataTable>
       )}
-      <div class="import-preview-actions">
+      <div class="import-preview-actions row">
         {error !== undefined && (
-          <p class="import-preview-error" role="alert">
+          <p class="import-preview-error text-loss" role="alert">
             {error}
           </p>
         )}

@@ -13,7 +13,7 @@ export interface NeutralBoxProps {
 export function NeutralBox({ caption, class: extra, children }: NeutralBoxProps) {
   return (
     <div class={classNames('neutral-box', extra)}>
-      <h1 class="neutral-box-caption">{caption}</h1>
+      <h1 class="neutral-box-caption neutral-caption">{caption}</h1>
       {children}
     </div>
   );

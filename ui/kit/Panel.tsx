@@ -21,9 +21,9 @@ export interface PanelHeaderProps {
 
 export function PanelHeader({ label, actions }: PanelHeaderProps) {
   return (
-    <header class="panel-header">
-      <div class="panel-header-label label">{label}</div>
-      {actions !== undefined && actions !== null && <div class="panel-header-actions">{actions}</div>}
+    <header class="panel-header row-between">
+      <div class="panel-header-label label truncate">{label}</div>
+      {actions !== undefined && actions !== null && <div class="panel-header-actions row">{actions}</div>}
     </header>
   );
 }
@@ -31,7 +31,7 @@ export function PanelHeader({ label, actions }: PanelHeaderProps) {
 /** A small upper-case text button for a panel header's actions, such as "All →". */
 export function PanelActionButton({ onClick, children }: { onClick: () => void; children?: ComponentChildren }) {
   return (
-    <button type="button" class="panel-action-button" onClick={onClick}>
+    <button type="button" class="panel-action-button caps quiet-button" onClick={onClick}>
       {children}
     </button>
   );
@@ -39,5 +39,5 @@ export function PanelActionButton({ onClick, children }: { onClick: () => void; 
 
 /** A strip for source credits such as "Source · Yahoo Finance". */
 export function PanelFooter({ children }: { children?: ComponentChildren }) {
-  return <footer class="panel-footer">{children}</footer>;
+  return <footer class="panel-footer row">{children}</footer>;
 }

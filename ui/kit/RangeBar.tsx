@@ -32,12 +32,12 @@ export function RangeBar({ low, high, current, format, labelLow = 'Low', labelHi
           <div class="range-bar-marker" style={{ left: `${position}%` }} title={`${position.toFixed(1)}%`} />
         )}
       </div>
-      <div class="range-bar-ends">
+      <div class="range-bar-ends caption">
         <span class="range-bar-end">
-          {labelLow} <span class="range-bar-value num">{format(low)}</span>
+          {labelLow} <span class="range-bar-value text-secondary plain-case num">{format(low)}</span>
         </span>
         <span class="range-bar-end">
-          {labelHigh} <span class="range-bar-value num">{format(high)}</span>
+          {labelHigh} <span class="range-bar-value text-secondary plain-case num">{format(high)}</span>
         </span>
       </div>
     </div>

@@ -10,9 +10,9 @@ export interface StatCellProps {
 /** A key figure that may shrink to any width: caption above, number text below. */
 export function StatCell({ label, value }: StatCellProps) {
   return (
-    <div class="stat-cell">
+    <div class="stat-cell column">
       <div class="label">{label}</div>
-      <DeltaText class="stat-cell-value">{value}</DeltaText>
+      <DeltaText class="stat-cell-value truncate">{value}</DeltaText>
     </div>
   );
 }

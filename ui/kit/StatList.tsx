@@ -23,7 +23,7 @@ export function StatList({ items, cols = 1 }: StatListProps) {
       <dl class="stat-list">
         {items.map((item, index) => (
           <div key={index} class="stat-list-row">
-            <dt class="stat-list-label">{item.label}</dt>
+            <dt class="stat-list-label text-secondary">{item.label}</dt>
             <dd class="stat-list-value">{item.value}</dd>
           </div>
         ))}
@@ -35,7 +35,7 @@ export function StatList({ items, cols = 1 }: StatListProps) {
       {items.map((item, index) => (
         <div key={index} class="stat-grid-cell">
           <dt class="label">{item.label}</dt>
-          <dd class="stat-grid-value">{item.value}</dd>
+          <dd class="stat-grid-value truncate">{item.value}</dd>
         </div>
       ))}
     </dl>

@@ -36,7 +36,7 @@ export function AccountForm(props: AccountFormProps) {
           >
             {children}
             {error && (
-              <p class="account-form-error" role="alert">
+              <p class="account-form-error text-loss" role="alert">
                 {error}
               </p>
             )}
@@ -45,13 +45,13 @@ export function AccountForm(props: AccountFormProps) {
             </button>
             <p class="account-form-switch">
               {props.switchPrompt}{' '}
-              <button type="button" class="account-form-switch-link" onClick={props.onSwitch}>
+              <button type="button" class="account-form-switch-link link-text" onClick={props.onSwitch}>
                 {props.switchText}
               </button>
             </p>
           </form>
         </Panel>
-        {footer && <p class="account-footer">{footer}</p>}
+        {footer && <p class="account-footer caption">{footer}</p>}
       </div>
     </div>
   );

@@ -14,8 +14,8 @@ export function AlertList({ alerts, onRemove }: AlertListProps) {
   // Ages and time left move on each minute while the list is shown.
   const now = useNow();
   return (
-    <div class="alert-list">
-      <div class="alert-list-caption">Active alerts</div>
+    <div class="alert-list neutral-box">
+      <div class="alert-list-caption neutral-caption">Active alerts</div>
       {alerts.length === 0 ? (
         <div class="alert-list-empty">No alerts yet.</div>
       ) : (

@@ -18,12 +18,12 @@ export function AlertRow({ alert, now, firedNow, onRemove }: AlertRowProps) {
     <li class={firedNow ? 'alert-row alert-row-fired' : 'alert-row'}>
       <div>
         <span class="alert-row-symbol">{alert.symbol}</span>{' '}
-        <span class="alert-row-condition">{conditionText(alert)}</span>
+        <span class="alert-row-condition neutral-secondary">{conditionText(alert)}</span>
       </div>
-      <div class="alert-row-state" title={lastFiredText(alert)}>
+      <div class="alert-row-state neutral-note" title={lastFiredText(alert)}>
         {alertState(alert, now)}
       </div>
-      <button type="button" class="alert-row-remove" onClick={() => onRemove(alert.id)}>
+      <button type="button" class="alert-row-remove neutral-note" onClick={() => onRemove(alert.id)}>
         Remove
       </button>
     </li>

@@ -40,18 +40,18 @@ export function NewAlertForm({ onAdd }: NewAlertFormProps) {
   };
 
   return (
-    <div class="new-alert">
-      <div class="new-alert-caption">New alert</div>
+    <div class="new-alert neutral-box">
+      <div class="new-alert-caption neutral-caption">New alert</div>
       <div class="new-alert-row">
         <input
-          class="new-alert-field new-alert-symbol"
+          class="new-alert-field neutral-field new-alert-symbol"
           placeholder="Symbol"
           aria-label="Symbol"
           value={symbol}
           onInput={(e) => editSymbol(e.currentTarget)}
         />
         <select
-          class="new-alert-field"
+          class="new-alert-field neutral-field"
           aria-label="Direction"
           value={direction}
           onChange={(e) => setDirection(e.currentTarget.value as AlertChoice)}
@@ -62,14 +62,14 @@ export function NewAlertForm({ onAdd }: NewAlertFormProps) {
           <option value="down">day change ≤ −%</option>
         </select>
         <input
-          class="new-alert-field new-alert-price"
+          class="new-alert-field neutral-field new-alert-price"
           placeholder={isChangeChoice(direction) ? 'Percent' : 'Price'}
           aria-label={isChangeChoice(direction) ? 'Percent' : 'Price'}
           inputMode="decimal"
           value={priceText}
           onInput={(e) => setPriceText(e.currentTarget.value)}
         />
-        <button type="button" class="new-alert-add" onClick={add}>
+        <button type="button" class="new-alert-add neutral-button" onClick={add}>
           Add
         </button>
       </div>

@@ -37,17 +37,17 @@ export function DashboardHeader({ symbolCount, live }: DashboardHeaderProps) {
       subtitle={
         <>
           <span class="num">{todayText()}</span>
-          <span class="dashboard-header-separator">·</span>
+          <span class="dashboard-header-separator separator-spaced">·</span>
           Delayed quotes — Yahoo Finance
         </>
       }
       right={
-        <div class="dashboard-header-status caption">
+        <div class="dashboard-header-status caption row">
           <span class="dashboard-header-live" data-state={live.kind} title={liveTitle(live)}>
             <span class="dashboard-header-dot" aria-hidden="true" />
             {LABELS[live.kind]}
           </span>
-          <span class="dashboard-header-dim">·</span>
+          <span class="dashboard-header-dim separator">·</span>
           <span class="num">{symbolCount} symbols</span>
         </div>
       }

@@ -14,10 +14,10 @@ export interface IndexTileProps {
 /** One index of the strip: label and symbol, price in its currency, change and change percent. */
 export function IndexTile({ symbol, label, quote, onPick }: IndexTileProps) {
   return (
-    <button type="button" class="index-tile" onClick={() => onPick(symbol)}>
+    <button type="button" class="index-tile column row-hover" onClick={() => onPick(symbol)}>
       <span class="index-tile-top">
-        <span class="index-tile-label">{label}</span>
-        <span class="index-tile-symbol num">{symbol}</span>
+        <span class="index-tile-label truncate">{label}</span>
+        <span class="index-tile-symbol side-note num">{symbol}</span>
       </span>
       <DeltaText class="index-tile-price">
         {formatCurrency(quote?.regularMarketPrice, quote?.currency || 'USD')}

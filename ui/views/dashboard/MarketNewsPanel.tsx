@@ -14,11 +14,11 @@ const SHOWN_HEADLINES = 10;
 /** The latest market headlines, with a way to the full news list. */
 export function MarketNewsPanel({ headlines, onOpenArticle, onOpenNews }: MarketNewsPanelProps) {
   return (
-    <Panel class="market-news-panel">
+    <Panel class="market-news-panel column">
       <PanelHeader label="Market news" actions={<PanelActionButton onClick={onOpenNews}>All →</PanelActionButton>} />
       <ul class="market-news-list">
         {headlines.length === 0 ? (
-          <li class="market-news-empty">News unavailable.</li>
+          <li class="market-news-empty empty-note">News unavailable.</li>
         ) : (
           headlines
             .slice(0, SHOWN_HEADLINES)

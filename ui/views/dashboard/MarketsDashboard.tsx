@@ -65,9 +65,9 @@ export function MarketsDashboard({ onPickSymbol, onOpenNewsArticle, onOpenNews }
   );
 
   return (
-    <div class="markets-dashboard">
+    <div class="markets-dashboard screen-stack">
       <DashboardHeader symbolCount={DASHBOARD_SYMBOLS.length} live={liveState(batch, statusLoad.data)} />
-      <div class="markets-dashboard-indices">
+      <div class="markets-dashboard-indices tile-grid">
         {INDICES.map(({ symbol, label }) => (
           <IndexTile key={symbol} symbol={symbol} label={label} quote={quotes.get(symbol)} onPick={onPickSymbol} />
         ))}

@@ -29,7 +29,7 @@ export function MoversTable({ label, movers, onPick }: MoversTableProps) {
         <tbody>
           {movers.length === 0 ? (
             <tr>
-              <td colSpan={4} class="movers-table-empty">
+              <td colSpan={4} class="movers-table-empty empty-note">
                 Unavailable.
               </td>
             </tr>
@@ -38,12 +38,16 @@ export function MoversTable({ label, movers, onPick }: MoversTableProps) {
               // The service may list a symbol twice, so the position keeps keys unique.
               <tr key={`${position}:${mover.symbol}`} class={tableClass.row}>
                 <td class={tableClass.cell}>
-                  <button type="button" class="movers-table-symbol num" onClick={() => onPick(mover.symbol)}>
+                  <button
+                    type="button"
+                    class="movers-table-symbol symbol-link num"
+                    onClick={() => onPick(mover.symbol)}
+                  >
                     {mover.symbol}
                   </button>
                 </td>
                 <td class={`${tableClass.cell} movers-table-name-cell`}>
-                  <span class="movers-table-name">{mover.shortName ?? ''}</span>
+                  <span class="movers-table-name text-secondary">{mover.shortName ?? ''}</span>
                 </td>
                 {/* Movers are priced in dollars whatever currency they report. */}
                 <td class={tableClass.numCell}>{formatCurrency(mover.regularMarketPrice, 'USD')}</td>

@@ -1,7 +1,6 @@
 import type { ComponentChildren } from 'preact';
-import './PanelNote.css';
 
 /** The small number text of a panel header's actions: a count, a source note. */
 export function PanelNote({ children }: { children?: ComponentChildren }) {
-  return <span class="panel-note num">{children}</span>;
+  return <span class="panel-note side-note num">{children}</span>;
 }

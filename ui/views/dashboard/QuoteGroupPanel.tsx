@@ -30,12 +30,12 @@ export function QuoteGroupPanel({ label, group, quotes, decimals, priceSuffix, o
   return (
     <Panel class="quote-group-panel">
       <PanelHeader label={label} actions={<PanelNote>{group.length}</PanelNote>} />
-      <div class="quote-group-grid" style={layout}>
+      <div class="quote-group-grid tile-grid" style={layout}>
         {group.map(({ symbol, label: cellLabel }) => {
           const quote = quotes.get(symbol);
           return (
-            <button type="button" key={symbol} class="quote-group-cell" onClick={() => onPick(symbol)}>
-              <span class="quote-group-label caption">{cellLabel}</span>
+            <button type="button" key={symbol} class="quote-group-cell column row-hover" onClick={() => onPick(symbol)}>
+              <span class="quote-group-label caption truncate">{cellLabel}</span>
               <DeltaText class="quote-group-price">
                 {groupPrice(quote?.regularMarketPrice, decimals, priceSuffix)}
               </DeltaText>

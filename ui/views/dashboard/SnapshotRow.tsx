@@ -14,12 +14,12 @@ export interface SnapshotRowProps {
 export function SnapshotRow({ symbol, label, quote, onPick }: SnapshotRowProps) {
   return (
     <li class="snapshot-row">
-      <button type="button" class="snapshot-row-button" onClick={() => onPick(symbol)}>
-        <span class="snapshot-row-names">
+      <button type="button" class="snapshot-row-button row-between row-hover" onClick={() => onPick(symbol)}>
+        <span class="snapshot-row-names column">
           <span class="snapshot-row-label">{label}</span>
-          <span class="snapshot-row-symbol num">{symbol}</span>
+          <span class="snapshot-row-symbol side-note num">{symbol}</span>
         </span>
-        <span class="snapshot-row-figures">
+        <span class="snapshot-row-figures column">
           <DeltaText class="snapshot-row-price">
             {formatCurrency(quote?.regularMarketPrice, quote?.currency || 'USD')}
           </DeltaText>

@@ -9,7 +9,7 @@ export function DownloadScreen() {
   const base = apiBaseUrl();
   return (
     <NeutralBox class="download-screen" caption="Share the app">
-      <p class="download-intro">
+      <p class="download-intro neutral-secondary">
         Direct download links for each platform. These are the same files served from the website's{' '}
         <code class="download-path">/download</code> page.
       </p>

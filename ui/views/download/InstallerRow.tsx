@@ -13,12 +13,12 @@ export function InstallerRow({ installer, url }: InstallerRowProps) {
   // A refused or failed open shows nothing and changes nothing.
   const open = () => void openUrl(url).catch(() => {});
   return (
-    <li class="installer-row">
+    <li class="installer-row row-between">
       <div>
         <div class="installer-os">{installer.os}</div>
-        <div class="installer-file">{installer.file}</div>
+        <div class="installer-file neutral-note">{installer.file}</div>
       </div>
-      <button type="button" class="installer-open" onClick={open}>
+      <button type="button" class="installer-open neutral-hover" onClick={open}>
         Open download
       </button>
     </li>

@@ -15,8 +15,8 @@ export function ArticleFallback({ reason, link }: ArticleFallbackProps) {
       : "Couldn't extract a readable article body from this page.";
   return (
     <div class="article-fallback">
-      <p class="article-fallback-text">{`${why} Read it at the publisher:`}</p>
-      <OutsideLink class="article-fallback-link num" href={link}>{`${link ?? ''} ↗`}</OutsideLink>
+      <p class="article-fallback-text text-secondary">{`${why} Read it at the publisher:`}</p>
+      <OutsideLink class="article-fallback-link truncate num" href={link}>{`${link ?? ''} ↗`}</OutsideLink>
     </div>
   );
 }

@@ -23,14 +23,14 @@ export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
   const size = article.ok ? articleSizeLabel(article.length) : undefined;
 
   const crumbs = (
-    <span class="article-crumbs">
-      <button type="button" class="article-back" onClick={onBackToNews}>
+    <span class="article-crumbs row">
+      <button type="button" class="article-back quiet-button" onClick={onBackToNews}>
         News
       </button>
-      <span class="article-separator">/</span>
-      <span class="article-crumb-publisher num">{publisher || 'Article'}</span>
-      <span class="article-separator">·</span>
-      <span class="article-crumb-age num">{age}</span>
+      <span class="article-separator separator">/</span>
+      <span class="article-crumb-publisher text-secondary plain-case num">{publisher || 'Article'}</span>
+      <span class="article-separator separator">·</span>
+      <span class="article-crumb-age text-muted plain-case num">{age}</span>
     </span>
   );
 
@@ -39,7 +39,7 @@ export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
       <PanelHeader
         label={crumbs}
         actions={
-          <OutsideLink class="article-original" href={item.link}>
+          <OutsideLink class="article-original caps" href={item.link}>
             Open original ↗
           </OutsideLink>
         }
@@ -48,8 +48,8 @@ export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
         <h1 class="article-title">{item.title && clipText(item.title, MAX_TITLE_CHARS)}</h1>
         <div class="article-meta">
           <span>{publisher || DASH}</span>
-          <span class="article-meta-separator">·</span>
-          <span class="article-meta-age num">{age}</span>
+          <span class="article-meta-separator separator-spaced">·</span>
+          <span class="article-meta-age plain-case num">{age}</span>
         </div>
         <div class="article-content">
           {readable ? (
@@ -64,8 +64,8 @@ export function ArticlePanel({ answer, onBackToNews }: ArticlePanelProps) {
         {`Source · ${publisher || DASH} · via Yahoo Finance`}
         {size && (
           <>
-            <span class="article-meta-separator">·</span>
-            <span class="article-size num">{size}</span>
+            <span class="article-meta-separator separator-spaced">·</span>
+            <span class="article-size plain-case num">{size}</span>
           </>
         )}
       </PanelFooter>

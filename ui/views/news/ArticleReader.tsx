@@ -5,7 +5,6 @@ import { useLoad } from '../../kit/useLoad';
 import { ArticlePanel } from './ArticlePanel';
 import { MoreNewsPanel } from './MoreNewsPanel';
 import { ReaderNotice } from './ReaderNotice';
-import './ArticleReader.css';
 
 export interface ArticleReaderProps {
   uuid: string;
@@ -49,7 +48,7 @@ export function ArticleReader({ uuid, onBackToNews, onOpenArticle }: ArticleRead
     content = (
       <ReaderNotice
         label={
-          <button type="button" class="reader-back" onClick={onBackToNews}>
+          <button type="button" class="reader-back quiet-button" onClick={onBackToNews}>
             ← News
           </button>
         }
@@ -70,5 +69,5 @@ export function ArticleReader({ uuid, onBackToNews, onOpenArticle }: ArticleRead
       </>
     );
   }
-  return <div class="article-reader">{content}</div>;
+  return <div class="article-reader screen-stack">{content}</div>;
 }

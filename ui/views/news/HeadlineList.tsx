@@ -1,6 +1,5 @@
 import type { NewsItem } from '../../api/market-types';
 import { HeadlineRow } from '../../kit/HeadlineRow';
-import './HeadlineList.css';
 
 export interface TaggedHeadline {
   item: NewsItem;

@@ -5,7 +5,6 @@ import { Panel, PanelFooter, PanelHeader } from '../../kit/Panel';
 import { useLoad } from '../../kit/useLoad';
 import { HeadlineList } from './HeadlineList';
 import { fetchWatchlistHeadlines, type WatchlistGroup } from './watchlist-headlines';
-import './NewsList.css';
 
 export interface NewsListProps {
   onOpenArticle: (uuid: string) => void;
@@ -29,7 +28,7 @@ export function NewsList({ onOpenArticle }: NewsListProps) {
   );
 
   return (
-    <div class="news-list">
+    <div class="news-list screen-stack">
       <PageHeader title="News" subtitle="Yahoo Finance · headlines" />
       {groups.length > 0 && (
         <Panel class="news-watchlist">
@@ -38,11 +37,14 @@ export function NewsList({ onOpenArticle }: NewsListProps) {
         </Panel>
       )}
       <Panel class="news-market">
-        <PanelHeader label="Market news" actions={<span class="news-market-count num">{headlines.length}</span>} />
+        <PanelHeader
+          label="Market news"
+          actions={<span class="news-market-count side-note num">{headlines.length}</span>}
+        />
         {headlines.length > 0 ? (
           <HeadlineList rows={headlines.map((item) => ({ item }))} onOpenArticle={onOpenArticle} />
         ) : (
-          <p class="news-empty">No news available.</p>
+          <p class="news-empty empty-note">No news available.</p>
         )}
         <PanelFooter>Source · Yahoo Finance</PanelFooter>
       </Panel>

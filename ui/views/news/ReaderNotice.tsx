@@ -15,7 +15,15 @@ export function ReaderNotice({ label, text, tone }: ReaderNoticeProps) {
   return (
     <Panel class="reader-notice">
       <PanelHeader label={label} />
-      <p class={classNames('reader-notice-text', `reader-notice-${tone}`)}>{text}</p>
+      <p
+        class={classNames(
+          'reader-notice-text',
+          `reader-notice-${tone}`,
+          tone === 'waiting' ? 'text-muted' : 'text-secondary',
+        )}
+      >
+        {text}
+      </p>
     </Panel>
   );
 }

@@ -5,7 +5,6 @@ import { symbolKnown } from '../../api/market';
 import { displayMessage } from '../../api/request';
 import { todayLocal } from '../../kit/format';
 import { readHolding, type HoldingTexts } from './holding-input';
-import '../../kit/OutlineButton.css';
 import './AddHoldingForm.css';
 
 export interface AddHoldingFormProps {
@@ -63,11 +62,16 @@ export function AddHoldingForm({ onAdded }: AddHoldingFormProps) {
   return (
     <form class="add-holding-form" onSubmit={submit} noValidate>
       <Field label="Symbol">
-        <input class="add-holding-input num" value={texts.symbol} placeholder="AAPL" onInput={edit('symbol')} />
+        <input
+          class="add-holding-input text-field num"
+          value={texts.symbol}
+          placeholder="AAPL"
+          onInput={edit('symbol')}
+        />
       </Field>
       <Field label="Shares">
         <input
-          class="add-holding-input num"
+          class="add-holding-input text-field num"
           value={texts.shares}
           placeholder="0"
           inputMode="decimal"
@@ -76,7 +80,7 @@ export function AddHoldingForm({ onAdded }: AddHoldingFormProps) {
       </Field>
       <Field label="Cost / share">
         <input
-          class="add-holding-input num"
+          class="add-holding-input text-field num"
           value={texts.cost}
           placeholder="0.00"
           inputMode="decimal"
@@ -84,11 +88,11 @@ export function AddHoldingForm({ onAdded }: AddHoldingFormProps) {
         />
       </Field>
       <Field label="Purchased">
-        <input class="add-holding-input num" type="date" value={texts.date} onInput={edit('date')} />
+        <input class="add-holding-input text-field num" type="date" value={texts.date} onInput={edit('date')} />
       </Field>
-      <div class="add-holding-submit-cell">
+      <div class="add-holding-submit-cell field-stack">
         {error !== undefined && (
-          <p class="add-holding-error" role="alert">
+          <p class="add-holding-error text-loss" role="alert">
             {error}
           </p>
         )}
@@ -98,7 +102,7 @@ export function AddHoldingForm({ onAdded }: AddHoldingFormProps) {
       </div>
       <Field label="Notes (optional)" class="add-holding-notes">
         <input
-          class="add-holding-input num"
+          class="add-holding-input text-field num"
           value={texts.notes}
           placeholder="Tax lot / strategy / etc."
           onInput={edit('notes')}
@@ -110,7 +114,7 @@ export function AddHoldingForm({ onAdded }: AddHoldingFormProps) {
 
 function Field({ label, class: extra, children }: { label: string; class?: string; children: JSX.Element }) {
   return (
-    <label class={extra ? `add-holding-field ${extra}` : 'add-holding-field'}>
+    <label class={extra ? `add-holding-field field-stack ${extra}` : 'add-holding-field field-stack'}>
       <span class="label">{label}</span>
       {children}
     </label>

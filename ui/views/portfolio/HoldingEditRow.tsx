@@ -77,26 +77,31 @@ export function HoldingEditRow({ row, onSaved, onCancel }: HoldingEditRowProps) 
   return (
     <tr class={`${tableClass.row} holdings-editing`}>
       <td class={tableClass.cell}>
-        <span class="holdings-symbol num">{row.symbol}</span>
+        <span class="holdings-symbol symbol-link num">{row.symbol}</span>
       </td>
       <td class={tableClass.numCell}>{input('shares', 'Shares', { inputMode: 'decimal', autoFocus: true })}</td>
       <td class={tableClass.numCell}>{input('date', 'Purchase date', { type: 'date' })}</td>
       <td class={tableClass.numCell}>{input('cost', 'Cost per share', { inputMode: 'decimal' })}</td>
       <td class={tableClass.cell} colSpan={5}>
-        <div class="holdings-edit-notes">
+        <div class="holdings-edit-notes row">
           {input('notes', 'Notes', { placeholder: 'Notes' })}
           {error !== undefined && (
-            <span class="holdings-edit-error" role="alert">
+            <span class="holdings-edit-error text-loss" role="alert">
               {error}
             </span>
           )}
         </div>
       </td>
       <td class={`${tableClass.numCell} holdings-actions-column`}>
-        <button type="button" class="holdings-edit-save" disabled={saving} onClick={() => void save()}>
+        <button
+          type="button"
+          class="holdings-edit-save caps text-secondary quiet-button"
+          disabled={saving}
+          onClick={() => void save()}
+        >
           Save
         </button>
-        <button type="button" class="holdings-edit-cancel" onClick={onCancel}>
+        <button type="button" class="holdings-edit-cancel caps text-secondary quiet-button" onClick={onCancel}>
           Cancel
         </button>
       </td>

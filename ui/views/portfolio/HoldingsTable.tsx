@@ -54,13 +54,15 @@ export function HoldingsTable({ rows, onPickSymbol, onRemove, onEdited }: Holdin
           ) : (
             <tr key={String(row.id)} class={tableClass.row}>
               <td class={tableClass.cell}>
-                <button type="button" class="holdings-symbol num" onClick={() => onPickSymbol(row.symbol)}>
+                <button type="button" class="holdings-symbol symbol-link num" onClick={() => onPickSymbol(row.symbol)}>
                   {row.symbol}
                 </button>
               </td>
               <td class={tableClass.numCell}>{formatNumber(row.shares, 4)}</td>
-              <td class={`${tableClass.numCell} holdings-secondary`}>{formatDay(row.purchasedAt)}</td>
-              <td class={`${tableClass.numCell} holdings-secondary`}>{formatCurrency(row.costBasis, row.currency)}</td>
+              <td class={`${tableClass.numCell} holdings-secondary text-secondary`}>{formatDay(row.purchasedAt)}</td>
+              <td class={`${tableClass.numCell} holdings-secondary text-secondary`}>
+                {formatCurrency(row.costBasis, row.currency)}
+              </td>
               <td class={tableClass.numCell}>{formatCurrency(row.price, row.currency)}</td>
               <td class={`${tableClass.numCell} holdings-market-value`}>
                 {formatCurrency(row.marketValue, row.currency)}
@@ -71,11 +73,11 @@ export function HoldingsTable({ rows, onPickSymbol, onRemove, onEdited }: Holdin
               <td class={tableClass.numCell}>
                 <DeltaText delta={row.gainPct ?? null}>{formatPercent(row.gainPct, 2)}</DeltaText>
               </td>
-              <td class={`${tableClass.numCell} holdings-secondary`}>{formatWeight(row.weight)}</td>
+              <td class={`${tableClass.numCell} holdings-secondary text-secondary`}>{formatWeight(row.weight)}</td>
               <td class={`${tableClass.numCell} holdings-actions-column`}>
                 <button
                   type="button"
-                  class="holdings-edit"
+                  class="holdings-edit text-muted"
                   title="Edit"
                   aria-label={`Edit ${row.symbol}`}
                   onClick={() => setEditing(row.id)}
@@ -84,7 +86,7 @@ export function HoldingsTable({ rows, onPickSymbol, onRemove, onEdited }: Holdin
                 </button>
                 <button
                   type="button"
-                  class="holdings-remove"
+                  class="holdings-remove text-muted"
                   title="Remove"
                   aria-label={`Remove ${row.symbol}`}
                   onClick={() => onRemove(row.id)}

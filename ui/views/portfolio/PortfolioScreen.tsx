@@ -14,7 +14,6 @@ import { PortfolioSummary } from './PortfolioSummary';
 import { derivePortfolio } from './portfolio-rows';
 import { useHoldingsImport } from './useHoldingsImport';
 import { usePortfolio } from './usePortfolio';
-import './PortfolioScreen.css';
 
 export interface PortfolioScreenProps {
   onPickSymbol: (symbol: string) => void;
@@ -32,7 +31,7 @@ export function PortfolioScreen({ onPickSymbol, onSignIn }: PortfolioScreenProps
   const { rows, totals } = derivePortfolio(portfolio.holdings, portfolio.prices);
   const exportCsv = () => exported.save(exportFileName('holdings'), holdingsCsv(rows));
   return (
-    <div class="portfolio-screen">
+    <div class="portfolio-screen table-screen">
       <PageHeader title="Portfolio" subtitle="Cost vs market value" />
       <PortfolioSummary totals={totals} positions={rows.length} />
       <Panel>
@@ -42,16 +41,16 @@ export function PortfolioScreen({ onPickSymbol, onSignIn }: PortfolioScreenProps
             <>
               <CsvFileButton label="Import CSV" onText={holdingsImport.open} />
               <PanelActionButton onClick={exportCsv}>Export CSV</PanelActionButton>
-              <span class="portfolio-row-count num">{rows.length}</span>
+              <span class="portfolio-row-count side-note num">{rows.length}</span>
             </>
           }
         />
         {portfolio.error !== undefined ? (
-          <p class="portfolio-message portfolio-error">{portfolio.error}</p>
+          <p class="portfolio-message portfolio-error panel-message text-loss">{portfolio.error}</p>
         ) : portfolio.busy ? (
-          <p class="portfolio-message portfolio-loading">Loading…</p>
+          <p class="portfolio-message portfolio-loading panel-message text-muted">Loading…</p>
         ) : rows.length === 0 ? (
-          <p class="portfolio-message portfolio-empty">No holdings yet.</p>
+          <p class="portfolio-message portfolio-empty panel-message text-secondary">No holdings yet.</p>
         ) : (
           <HoldingsTable
             rows={rows}

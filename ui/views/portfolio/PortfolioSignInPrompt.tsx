@@ -8,7 +8,7 @@ export function PortfolioSignInPrompt({ onSignIn }: { onSignIn: () => void }) {
       <Panel>
         <PanelHeader label="Portfolio" />
         <div class="portfolio-sign-in">
-          <p class="portfolio-sign-in-text">Sign in to track holdings across devices.</p>
+          <p class="portfolio-sign-in-text text-secondary">Sign in to track holdings across devices.</p>
           <button type="button" class="portfolio-sign-in-button" onClick={onSignIn}>
             Sign in
           </button>

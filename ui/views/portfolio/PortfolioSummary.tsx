@@ -32,9 +32,9 @@ export function PortfolioSummary({ totals, positions }: PortfolioSummaryProps) {
             <>
               {positions}
               <span class="portfolio-summary-counts">
-                <span class="portfolio-summary-up">{totals.up}</span>
-                <span class="portfolio-summary-slash">/</span>
-                <span class="portfolio-summary-down">{totals.down}</span>
+                <span class="portfolio-summary-up text-gain">{totals.up}</span>
+                <span class="portfolio-summary-slash text-muted">/</span>
+                <span class="portfolio-summary-down text-loss">{totals.down}</span>
               </span>
             </>
           }

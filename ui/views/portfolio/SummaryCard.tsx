@@ -15,7 +15,7 @@ export function SummaryCard({ label, value, colour }: SummaryCardProps) {
     <Panel class="summary-card">
       <PanelHeader label={label} />
       <div class="summary-card-body">
-        <div class="summary-card-value num" style={colour ? { color: colour } : undefined}>
+        <div class="summary-card-value truncate num" style={colour ? { color: colour } : undefined}>
           {value}
         </div>
       </div>

@@ -20,8 +20,8 @@ export function AnalystPanel({ figures: f }: AnalystPanelProps) {
     return (
       <Panel>
         <PanelHeader label="Analyst ratings" />
-        <div class="analyst-panel-body">
-          <p class="analyst-panel-empty">No analyst coverage.</p>
+        <div class="analyst-panel-body panel-body">
+          <p class="analyst-panel-empty text-muted">No analyst coverage.</p>
         </div>
       </Panel>
     );
@@ -42,8 +42,11 @@ export function AnalystPanel({ figures: f }: AnalystPanelProps) {
   ];
   return (
     <Panel>
-      <PanelHeader label="Analyst ratings" actions={<span class="analyst-panel-count num">n={f.analystCount}</span>} />
-      <div class="analyst-panel-body">
+      <PanelHeader
+        label="Analyst ratings"
+        actions={<span class="analyst-panel-count side-note num">n={f.analystCount}</span>}
+      />
+      <div class="analyst-panel-body panel-body">
         <StatList items={items} cols={2} />
         {f.breakdown && (
           <div class="analyst-panel-breakdown">

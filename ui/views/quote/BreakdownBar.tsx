@@ -35,10 +35,10 @@ export function BreakdownBar({ counts }: BreakdownBarProps) {
             />
           ))}
       </div>
-      <div class="breakdown-counts">
+      <div class="breakdown-counts caption">
         {ratings.map((rating) => (
           <span key={rating.key} class="breakdown-count">
-            {rating.caption} <span class="breakdown-count-value num">{formatNumber(rating.count)}</span>
+            {rating.caption} <span class="breakdown-count-value text-secondary num">{formatNumber(rating.count)}</span>
           </span>
         ))}
       </div>

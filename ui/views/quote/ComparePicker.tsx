@@ -33,16 +33,16 @@ export function ComparePicker({ shown, onPick, onClose }: ComparePickerProps) {
   const offered = (symbol: string) => !shown.includes(symbol.toUpperCase());
   const entry = (symbol: string, name: string | null | undefined) => (
     <li key={symbol}>
-      <button type="button" class="compare-picker-entry" onClick={() => onPick(symbol.toUpperCase())}>
+      <button type="button" class="compare-picker-entry neutral-hover" onClick={() => onPick(symbol.toUpperCase())}>
         <span class="compare-picker-symbol num">{symbol}</span>
-        <span class="compare-picker-name">{name}</span>
+        <span class="compare-picker-name truncate text-secondary">{name}</span>
       </button>
     </li>
   );
 
   return (
     <div
-      class="compare-picker"
+      class="compare-picker neutral-popup"
       role="dialog"
       aria-label="Compare with"
       onKeyDown={(event) => {

@@ -28,7 +28,7 @@ function FundamentalsPanel({ title, items }: { title: string; items: StatItem[] 
   return (
     <Panel>
       <PanelHeader label={title} />
-      <div class="fundamentals-panel-body">
+      <div class="fundamentals-panel-body panel-body">
         <StatList items={items} />
       </div>
     </Panel>
@@ -88,7 +88,7 @@ export function FundamentalsRow({ quote: q, figures: f }: FundamentalsRowProps) 
     item('Short ratio', formatNumber(f.shortRatio)),
   ];
   return (
-    <div class="fundamentals-row">
+    <div class="fundamentals-row panel-pair">
       <FundamentalsPanel title="Trading" items={trading} />
       <FundamentalsPanel title="Valuation" items={valuation} />
       <FundamentalsPanel title="Profitability" items={profitability} />

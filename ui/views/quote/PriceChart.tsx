@@ -121,11 +121,11 @@ export function PriceChart({
       <div ref={container} class="price-chart" />
       {legend && legend.rows.length > 0 && (
         <div class="price-chart-legend num" aria-hidden="true">
-          <span class="price-chart-legend-time">{legend.time}</span>
-          {legend.scale && <span class="price-chart-legend-scale">{legend.scale}</span>}
+          <span class="price-chart-legend-time text-secondary">{legend.time}</span>
+          {legend.scale && <span class="price-chart-legend-scale text-secondary">{legend.scale}</span>}
           {legend.rows.map((row) => (
             <span key={row.label} class="price-chart-legend-row">
-              <span class="price-chart-legend-label">{row.label}</span> {row.value}
+              <span class="price-chart-legend-label text-secondary">{row.label}</span> {row.value}
               {row.change && (
                 <span class={classNames('price-chart-legend-change')} style={{ color: deltaColor(row.delta) }}>
                   {' '}

@@ -37,16 +37,19 @@ export function PricePanel({ symbol, range, points, onRange, studies, onStudies,
     buttons.current[next]?.focus();
   };
   const actions = (
-    <div class="price-panel-actions">
+    <div class="price-panel-actions row">
       <StudiesRow symbol={symbol} choices={studies} onChange={onStudies} />
-      <div class="price-panel-ranges" role="radiogroup" aria-label="Chart range" onKeyDown={onKeyDown}>
+      <div class="price-panel-ranges row" role="radiogroup" aria-label="Chart range" onKeyDown={onKeyDown}>
         {CHART_RANGES.map((r, index) => (
           <button
             key={r}
             ref={(element) => void (buttons.current[index] = element)}
             type="button"
             role="radio"
-            class={classNames('price-range-button', r === range && 'price-range-button-selected')}
+            class={classNames(
+              'price-range-button text-muted quiet-button',
+              r === range && 'price-range-button-selected',
+            )}
             aria-checked={r === range}
             tabIndex={r === range ? 0 : -1}
             onClick={() => onRange(r)}
@@ -55,7 +58,7 @@ export function PricePanel({ symbol, range, points, onRange, studies, onStudies,
           </button>
         ))}
       </div>
-      <span class="price-panel-symbol num">{symbol}</span>
+      <span class="price-panel-symbol side-note num">{symbol}</span>
     </div>
   );
   return (

@@ -29,13 +29,13 @@ export function websiteHref(website: string): string | undefined {
 export function ProfilePanel({ quote, figures: f }: ProfilePanelProps) {
   const href = websiteHref(f.website);
   const site = href && (
-    <a class="profile-panel-site" href={href} target="_blank" rel="noreferrer noopener">
+    <a class="profile-panel-site caps" href={href} target="_blank" rel="noreferrer noopener">
       Site ↗
     </a>
   );
   const items = [
-    { label: 'Sector', value: <span class="profile-panel-text">{f.sector || DASH}</span> },
-    { label: 'Industry', value: <span class="profile-panel-text">{f.industry || DASH}</span> },
+    { label: 'Sector', value: <span class="profile-panel-text truncate">{f.sector || DASH}</span> },
+    { label: 'Industry', value: <span class="profile-panel-text truncate">{f.industry || DASH}</span> },
     { label: 'Employees', value: <DeltaText>{formatCompact(f.employees)}</DeltaText> },
     { label: 'Beta', value: <DeltaText>{formatNumber(f.beta)}</DeltaText> },
     { label: 'Exchange', value: <DeltaText>{quote?.exchange || DASH}</DeltaText> },
@@ -44,9 +44,9 @@ export function ProfilePanel({ quote, figures: f }: ProfilePanelProps) {
   return (
     <Panel>
       <PanelHeader label="Profile" actions={site || undefined} />
-      <div class="profile-panel-body">
+      <div class="profile-panel-body panel-body">
         <StatList items={items} cols={2} />
-        {f.businessSummary && <p class="profile-panel-summary">{f.businessSummary}</p>}
+        {f.businessSummary && <p class="profile-panel-summary text-secondary">{f.businessSummary}</p>}
       </div>
     </Panel>
   );

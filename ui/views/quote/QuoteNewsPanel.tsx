@@ -2,7 +2,6 @@
 import type { NewsItem } from '../../api/market-types';
 import { HeadlineRow } from '../../kit/HeadlineRow';
 import { Panel, PanelFooter, PanelHeader } from '../../kit/Panel';
-import './QuoteNewsPanel.css';
 
 export interface QuoteNewsPanelProps {
   symbol: string;
@@ -15,7 +14,7 @@ export function QuoteNewsPanel({ symbol, headlines, onOpenNewsArticle }: QuoteNe
     <Panel>
       <PanelHeader label={`${symbol} news`} />
       {headlines.length === 0 ? (
-        <p class="quote-news-empty">No news for this ticker.</p>
+        <p class="quote-news-empty empty-note">No news for this ticker.</p>
       ) : (
         <ul class="quote-news-list">
           {headlines.map((n, index) => (

@@ -19,7 +19,6 @@ import { QuotePanel } from './QuotePanel';
 import { RangePanels } from './RangePanels';
 import { useComparedCharts } from './useComparedCharts';
 import { useWatchlistFlag } from './useWatchlistFlag';
-import './QuotePage.css';
 
 export interface QuotePageProps {
   symbol: string;
@@ -68,7 +67,7 @@ export function QuotePage({ symbol, onOpenNewsArticle }: QuotePageProps) {
   const figures = useMemo(() => quoteFigures(quote, summary), [quote, summary]);
 
   return (
-    <div class="quote-page">
+    <div class="quote-page screen-stack">
       <QuotePanel
         symbol={symbol}
         quote={quote}
@@ -87,7 +86,7 @@ export function QuotePage({ symbol, onOpenNewsArticle }: QuotePageProps) {
         compared={compared}
       />
       <FundamentalsRow quote={quote} figures={figures} />
-      <div class="quote-page-pair">
+      <div class="quote-page-pair panel-pair">
         <AnalystPanel figures={figures} />
         <ProfilePanel quote={quote} figures={figures} />
       </div>

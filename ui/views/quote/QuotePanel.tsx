@@ -19,7 +19,7 @@ export interface QuotePanelProps {
 }
 
 function Separator() {
-  return <span class="quote-panel-separator">·</span>;
+  return <span class="quote-panel-separator separator">·</span>;
 }
 
 export function QuotePanel({ symbol, quote, figures, inWatchlist, onToggleWatchlist }: QuotePanelProps) {
@@ -40,8 +40,8 @@ export function QuotePanel({ symbol, quote, figures, inWatchlist, onToggleWatchl
     ['200d MA', usd(figures.twoHundredDayAverage)],
   ];
   const label = (
-    <span class="quote-panel-where">
-      <span class="quote-panel-exchange num">{quote?.exchange || DASH}</span>
+    <span class="quote-panel-where row">
+      <span class="quote-panel-exchange text-secondary num">{quote?.exchange || DASH}</span>
       <Separator />
       <span>{quote?.marketState || DASH}</span>
       <Separator />
@@ -49,7 +49,7 @@ export function QuotePanel({ symbol, quote, figures, inWatchlist, onToggleWatchl
       {figures.sector && (
         <span class="quote-panel-sector-group">
           <Separator />
-          <span class="quote-panel-sector">{figures.sector}</span>
+          <span class="quote-panel-sector text-secondary plain-case">{figures.sector}</span>
         </span>
       )}
     </span>
@@ -60,7 +60,7 @@ export function QuotePanel({ symbol, quote, figures, inWatchlist, onToggleWatchl
       <div class="quote-panel-body">
         <div class="quote-panel-identity">
           <h1 class="quote-panel-symbol">{symbol}</h1>
-          <div class="quote-panel-name">{quote?.shortName || quote?.longName || ''}</div>
+          <div class="quote-panel-name truncate text-secondary">{quote?.shortName || quote?.longName || ''}</div>
           <div class="quote-panel-price-line">
             <DeltaText class="quote-panel-price">{formatCurrency(figures.price, quoteCurrency)}</DeltaText>
             <span class="quote-panel-change">

@@ -3,7 +3,6 @@ import type { Quote } from '../../api/market-types';
 import { formatCurrency } from '../../kit/format';
 import { Panel, PanelHeader } from '../../kit/Panel';
 import { RangeBar } from '../../kit/RangeBar';
-import './RangePanels.css';
 
 export interface RangePanelsProps {
   quote: Quote | undefined;
@@ -14,10 +13,10 @@ export function RangePanels({ quote, price }: RangePanelsProps) {
   const currency = quote?.currency || 'USD';
   const format = (value: number | null | undefined) => formatCurrency(value, currency);
   return (
-    <div class="range-panels">
+    <div class="range-panels panel-pair">
       <Panel>
         <PanelHeader label="Day range" />
-        <div class="range-panels-body">
+        <div class="range-panels-body panel-body">
           <RangeBar
             low={quote?.regularMarketDayLow}
             high={quote?.regularMarketDayHigh}
@@ -28,7 +27,7 @@ export function RangePanels({ quote, price }: RangePanelsProps) {
       </Panel>
       <Panel>
         <PanelHeader label="52-week range" />
-        <div class="range-panels-body">
+        <div class="range-panels-body panel-body">
           <RangeBar
             low={quote?.fiftyTwoWeekLow}
             high={quote?.fiftyTwoWeekHigh}

@@ -25,7 +25,7 @@ function StudyButton(props: { label: string; on: boolean; onClick: () => void })
   return (
     <button
       type="button"
-      class={classNames('price-range-button', props.on && 'price-range-button-selected')}
+      class={classNames('price-range-button text-muted quiet-button', props.on && 'price-range-button-selected')}
       aria-pressed={props.on}
       onClick={props.onClick}
     >
@@ -51,15 +51,15 @@ export function StudiesRow({ symbol, choices, onChange }: StudiesRowProps) {
   const remove = (dropped: string) => onChange({ ...choices, compared: choices.compared.filter((s) => s !== dropped) });
 
   return (
-    <div class="chart-studies" role="group" aria-label="Studies">
+    <div class="chart-studies row" role="group" aria-label="Studies">
       <StudyButton label="Compare" on={choices.compare} onClick={toggleCompare} />
       {choices.compare &&
         compared.map((s) => (
-          <span key={s} class="chart-studies-compared num">
+          <span key={s} class="chart-studies-compared text-secondary num">
             {s}
             <button
               type="button"
-              class="chart-studies-remove"
+              class="chart-studies-remove text-muted quiet-button"
               aria-label={`Stop comparing ${s}`}
               onClick={() => remove(s)}
             >
@@ -70,7 +70,7 @@ export function StudiesRow({ symbol, choices, onChange }: StudiesRowProps) {
       {choices.compare && compared.length < MAX_COMPARED && (
         <button
           type="button"
-          class="price-range-button"
+          class="price-range-button text-muted quiet-button"
           aria-label="Add a symbol to compare"
           aria-expanded={picking}
           onClick={() => setPicking(!picking)}

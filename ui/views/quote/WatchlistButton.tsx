@@ -8,7 +8,7 @@ export interface WatchlistButtonProps {
 /** "+ Watchlist" adds the symbol, "− Watchlist" (a minus sign) removes it. */
 export function WatchlistButton({ inList, onToggle }: WatchlistButtonProps) {
   return (
-    <button type="button" class="watchlist-button" onClick={onToggle}>
+    <button type="button" class="watchlist-button caps" onClick={onToggle}>
       {inList ? '\u2212 Watchlist' : '+ Watchlist'}
     </button>
   );

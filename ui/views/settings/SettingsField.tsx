@@ -12,9 +12,9 @@ export interface SettingsFieldProps {
 export function SettingsField({ caption, hint, children }: SettingsFieldProps) {
   return (
     <label class="settings-field">
-      <span class="settings-field-caption">{caption}</span>
+      <span class="settings-field-caption neutral-secondary">{caption}</span>
       {children}
-      <span class="settings-field-hint">{hint}</span>
+      <span class="settings-field-hint neutral-note">{hint}</span>
     </label>
   );
 }

@@ -57,7 +57,7 @@ export function SettingsScreen() {
           hint={`The desktop app calls this origin for quotes, charts, and search. Defaults to ${defaultSettings().apiBase}.`}
         >
           <input
-            class="settings-field-input"
+            class="neutral-field settings-field-input"
             value={edited.apiBase}
             onInput={(e) => {
               const apiBase = e.currentTarget.value;
@@ -70,7 +70,7 @@ export function SettingsScreen() {
           hint="How often the alert engine checks prices. Minimum 15s."
         >
           <input
-            class="settings-field-input settings-interval"
+            class="neutral-field settings-field-input settings-interval"
             type="number"
             min={MIN_INTERVAL_SECONDS}
             value={String(edited.refreshSeconds)}
@@ -79,7 +79,7 @@ export function SettingsScreen() {
         </SettingsField>
         <SettingsField caption="Base currency" hint="The portfolio's totals are converted into this currency.">
           <select
-            class="settings-field-input settings-currency"
+            class="neutral-field settings-field-input settings-currency"
             value={edited.baseCurrency}
             onChange={(e) => {
               const baseCurrency = e.currentTarget.value;
@@ -93,8 +93,8 @@ export function SettingsScreen() {
             ))}
           </select>
         </SettingsField>
-        <div class="settings-actions">
-          <button type="button" class="settings-save" onClick={save}>
+        <div class="settings-actions row">
+          <button type="button" class="settings-save neutral-button" onClick={save}>
             Save
           </button>
           {/* A live region from the start, so that a reader announces the notice when it shows. */}

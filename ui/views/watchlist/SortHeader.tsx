@@ -15,10 +15,10 @@ export function SortHeader({ column, label, right, sort, onSort }: SortHeaderPro
   const order = sort?.column === column ? sort.order : undefined;
   return (
     <th class={right ? tableClass.headRight : tableClass.head} aria-sort={order ?? 'none'}>
-      <button type="button" class="sort-header" onClick={() => onSort(column)}>
+      <button type="button" class="sort-header row" onClick={() => onSort(column)}>
         {label}
         {order && (
-          <span class="sort-header-arrow" aria-hidden="true">
+          <span class="sort-header-arrow text-secondary" aria-hidden="true">
             {order === 'ascending' ? '▲' : '▼'}
           </span>
         )}

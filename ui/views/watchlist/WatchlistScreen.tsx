@@ -16,7 +16,6 @@ import { watchlistCsv } from './watchlist-csv';
 import { WatchlistImportPanel } from './WatchlistImportPanel';
 import { WatchlistSubtitle } from './WatchlistSubtitle';
 import { WatchlistTable } from './WatchlistTable';
-import './WatchlistScreen.css';
 
 export interface WatchlistScreenProps {
   onPick: (symbol: string) => void;
@@ -48,7 +47,7 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
   const [sort, sortBy] = useWatchlistSort(watchlistKey(user?.email));
 
   return (
-    <div class="watchlist-screen">
+    <div class="watchlist-screen table-screen">
       <PageHeader
         title="Watchlist"
         subtitle={<WatchlistSubtitle count={list.symbols.length} up={up} down={down} email={user?.email} />}
@@ -66,11 +65,11 @@ export function WatchlistScreen({ onPick }: WatchlistScreenProps) {
           }
         />
         {error !== undefined ? (
-          <p class="watchlist-message watchlist-error">{error}</p>
+          <p class="watchlist-message watchlist-error panel-message text-loss">{error}</p>
         ) : loading ? (
-          <p class="watchlist-message watchlist-loading">Loading…</p>
+          <p class="watchlist-message watchlist-loading panel-message text-muted">Loading…</p>
         ) : pendingLocal ? null : !hasSymbols ? (
-          <p class="watchlist-message watchlist-empty">
+          <p class="watchlist-message watchlist-empty panel-message text-secondary">
             Empty. Use the search bar above to find a ticker and tap <span class="num">+ Watchlist</span> on its quote
             page.
           </p>

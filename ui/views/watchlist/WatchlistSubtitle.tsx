@@ -18,9 +18,9 @@ export function WatchlistSubtitle({ count, up, down, email }: WatchlistSubtitleP
       {count > 0 && (
         <>
           <Separator />
-          <span class="watchlist-subtitle-up">{up} up</span>
+          <span class="watchlist-subtitle-up text-gain">{up} up</span>
           <span class="watchlist-subtitle-slash">/</span>
-          <span class="watchlist-subtitle-down">{down} down</span>
+          <span class="watchlist-subtitle-down text-loss">{down} down</span>
         </>
       )}
       <Separator />
@@ -30,5 +30,5 @@ export function WatchlistSubtitle({ count, up, down, email }: WatchlistSubtitleP
 }
 
 function Separator() {
-  return <span class="watchlist-subtitle-separator">·</span>;
+  return <span class="watchlist-subtitle-separator separator-spaced">·</span>;
 }

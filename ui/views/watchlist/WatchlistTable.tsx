@@ -71,11 +71,11 @@ function WatchlistRow({ symbol, quote, spark, onPick, onRemove }: WatchlistRowPr
   return (
     <tr class={tableClass.row}>
       <td class={tableClass.cell}>
-        <button type="button" class="watchlist-symbol num" onClick={() => onPick(symbol)}>
+        <button type="button" class="watchlist-symbol symbol-link num" onClick={() => onPick(symbol)}>
           {symbol}
         </button>
       </td>
-      <td class={`${tableClass.cell} watchlist-name`}>
+      <td class={`${tableClass.cell} watchlist-name text-secondary`}>
         <span class="watchlist-name-text">{name}</span>
       </td>
       <td class={tableClass.numCell}>{formatCurrency(quote?.regularMarketPrice, quote?.currency || 'USD')}</td>
@@ -95,11 +95,11 @@ function WatchlistRow({ symbol, quote, spark, onPick, onRemove }: WatchlistRowPr
           {formatPercent(quote?.regularMarketChangePercent, 2)}
         </DeltaText>
       </td>
-      <td class={`${tableClass.numCell} watchlist-market-cap`}>{formatCompact(quote?.marketCap)}</td>
+      <td class={`${tableClass.numCell} watchlist-market-cap text-secondary`}>{formatCompact(quote?.marketCap)}</td>
       <td class={`${tableClass.numCell} watchlist-remove-column`}>
         <button
           type="button"
-          class="watchlist-remove"
+          class="watchlist-remove text-muted"
           title="Remove"
           aria-label={`Remove ${symbol}`}
           onClick={() => onRemove(symbol)}
