@@ -12,6 +12,9 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     cssCodeSplit: false,
+    // Vite's default, stated because the size of the style sheet is watched (bench/bundle);
+    // Lightning CSS was measured 0.5 % smaller, too little for another dependency.
+    cssMinify: 'esbuild',
     modulePreload: false,
     assetsInlineLimit: 0,
     rollupOptions: {

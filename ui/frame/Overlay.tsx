@@ -66,7 +66,7 @@ export function Overlay({ label, class: className, onClose, children }: OverlayP
         role="dialog"
         aria-modal="true"
         aria-label={label}
-        class={classNames('overlay-dialog', className)}
+        class={classNames('overlay-dialog neutral-popup', className)}
       >
         {children}
       </div>

@@ -80,7 +80,7 @@ function AccountArea({ route, onRoute }: Pick<SidebarProps, 'route' | 'onRoute'>
   const accountButton = (target: Route, text: string) => (
     <button
       type="button"
-      class={classNames('sidebar-account-button', route === target && 'sidebar-account-button-current')}
+      class={classNames('sidebar-account-button outline-button', route === target && 'sidebar-account-button-current')}
       aria-current={route === target ? 'page' : undefined}
       onClick={() => onRoute(target)}
     >

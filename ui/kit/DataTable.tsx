@@ -13,7 +13,7 @@ export const tableClass = {
 /** A full-width table in a box that scrolls sideways when the table is wider. */
 export function DataTable({ children }: { children?: ComponentChildren }) {
   return (
-    <div class="data-table thin-scroll">
+    <div class="data-table">
       <table class="data-table-table">{children}</table>
     </div>
   );

@@ -9,7 +9,7 @@ export function PortfolioSignInPrompt({ onSignIn }: { onSignIn: () => void }) {
         <PanelHeader label="Portfolio" />
         <div class="portfolio-sign-in">
           <p class="portfolio-sign-in-text text-secondary">Sign in to track holdings across devices.</p>
-          <button type="button" class="portfolio-sign-in-button" onClick={onSignIn}>
+          <button type="button" class="portfolio-sign-in-button outline-button" onClick={onSignIn}>
             Sign in
           </button>
         </div>
