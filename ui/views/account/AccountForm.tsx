@@ -40,7 +40,7 @@ export function AccountForm(props: AccountFormProps) {
                 {error}
               </p>
             )}
-            <button type="submit" class="account-form-submit" disabled={submitting}>
+            <button type="submit" class="account-form-submit outline-button" disabled={submitting}>
               {submitting ? submittingText : submitText}
             </button>
             <p class="account-form-switch">
