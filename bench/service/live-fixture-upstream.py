@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""A loopback stand-in for the live market's upstream, for the live-mode benchmark: the
+"""A loopback stand-in for the live market's upstream, for the live-mode benchmarks: the
 consent host's cookie, the crumb and the quote endpoint, each answer after UPSTREAM_MS
-milliseconds. GET /__requests answers how many quote requests it has served.
+milliseconds, with quotes of a market in QUOTE_STATE (REGULAR unless told). The chart
+endpoint drips: a 200 whose body is one space every DRIP_MS milliseconds (1000) until the
+client leaves. GET /__requests answers how many quote requests it has served.
 Usage: live-fixture-upstream.py PORT"""
 import json
 import os
@@ -12,6 +14,8 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlparse
 
 DELAY = int(os.environ.get("UPSTREAM_MS", "50")) / 1000
+DRIP = int(os.environ.get("DRIP_MS", "1000")) / 1000
+STATE = os.environ.get("QUOTE_STATE", "REGULAR")
 COOKIE = "A3=bench-session"
 CRUMB = "benchCrumb"
 lock = threading.Lock()
@@ -21,7 +25,7 @@ quote_requests = 0
 def quote(symbol):
     price = 10 + sum(ord(ch) % 17 for ch in symbol)
     return {"symbol": symbol, "shortName": symbol + " bench", "quoteType": "INDEX",
-            "exchange": "FIX", "currency": "USD", "marketState": "REGULAR",
+            "exchange": "FIX", "currency": "USD", "marketState": STATE,
             "regularMarketPrice": price, "regularMarketChange": 0.5,
             "regularMarketChangePercent": 0.25, "regularMarketTime": int(time.time()),
             "regularMarketPreviousClose": price - 0.5, "fiftyTwoWeekLow": price * 0.8,
@@ -44,6 +48,18 @@ class Upstream(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def drip(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.end_headers()
+        try:
+            while True:
+                self.wfile.write(b" ")
+                self.wfile.flush()
+                time.sleep(DRIP)
+        except OSError:
+            self.close_connection = True
+
     def do_GET(self):
         global quote_requests
         url = urlparse(self.path)
@@ -51,6 +67,8 @@ class Upstream(BaseHTTPRequestHandler):
         if url.path == "/__requests":
             with lock:
                 return self.reply(200, str(quote_requests), "text/plain")
+        if url.path.startswith("/v8/finance/chart/"):
+            return self.drip()
         time.sleep(DELAY)
         if url.path == "/consent/":
             return self.reply(404, "<html></html>", "text/html", [("Set-Cookie", COOKIE + "; Path=/")])

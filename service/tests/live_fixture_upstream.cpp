@@ -232,6 +232,7 @@ FixtureUpstream::FixtureUpstream() {
 }
 
 FixtureUpstream::~FixtureUpstream() {
+    m_stopping = true;
     m_server.stop();
     m_thread.join();
     ::close(m_silent_socket);
@@ -327,6 +328,12 @@ void FixtureUpstream::delay(const std::string& prefix, int milliseconds) {
     misbehaviour.delay_ms = milliseconds;
     m_misbehaviours[prefix] = misbehaviour;
 }
+void FixtureUpstream::drip(const std::string& prefix, int interval_ms) {
+    std::lock_guard lock(m_mutex);
+    Misbehaviour misbehaviour;
+    misbehaviour.drip_ms = interval_ms;
+    m_misbehaviours[prefix] = misbehaviour;
+}
 void FixtureUpstream::behave() {
     std::lock_guard lock(m_mutex);
     m_misbehaviours.clear();
@@ -365,6 +372,16 @@ bool FixtureUpstream::misbehave(const httplib::Request& req, httplib::Response& 
     if (misbehaviour.delay_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(misbehaviour.delay_ms));
         return false;
+    }
+    if (misbehaviour.drip_ms > 0) {
+        res.status = 200;
+        res.set_chunked_content_provider(
+            "application/json",
+            [this, interval = misbehaviour.drip_ms](std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(interval));
+                return !m_stopping && sink.write(" ", 1);
+            });
+        return true;
     }
     if (misbehaviour.status != 0) {
         res.status = misbehaviour.status;

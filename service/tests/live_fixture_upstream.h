@@ -67,6 +67,9 @@ class FixtureUpstream {
                       std::string content_type = "application/json");
     void huge_body(const std::string& prefix, std::size_t bytes, bool chunked);
     void delay(const std::string& prefix, int milliseconds);
+    // A 200 whose body never ends: one space every `interval_ms`, until the client leaves or
+    // the fixture is destroyed. No wait between bytes is long, so only a total time cuts it.
+    void drip(const std::string& prefix, int interval_ms);
     void behave();
 
   private:
@@ -78,6 +81,7 @@ class FixtureUpstream {
         std::size_t huge_bytes = 0;
         bool chunked = false;
         int delay_ms = 0;
+        int drip_ms = 0;
     };
 
     void routes();
@@ -91,6 +95,7 @@ class FixtureUpstream {
     int m_silent_socket = -1;
     int m_silent_port = 0;
     std::thread m_thread;
+    std::atomic<bool> m_stopping = false; // ends the drips
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<std::string>> m_seen;
     std::map<std::string, Misbehaviour> m_misbehaviours;

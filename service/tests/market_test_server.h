@@ -1,6 +1,6 @@
 #pragma once
 // Test support: the demo market's routes on an in-process server on a free loopback port,
-// with a clock the test sets.
+// with a clock the test sets; or any market's, within limits of the test's own.
 #include "http/http_server.h"
 #include "http/log_writer.h"
 #include "http/market_routes.h"
@@ -37,12 +37,11 @@ class MarketTestServer {
   public:
     explicit MarketTestServer(std::int64_t now = kWednesdayNyOpen)
         : m_now(now), m_market(market::make_demo_market([this] { return m_now.load(); })) {
-        register_market_routes(m_router, *m_market);
-        const auto port = m_server.bind("127.0.0.1", 0);
-        if (!port)
-            throw std::runtime_error("no free loopback port");
-        m_port = port.value();
-        m_thread = std::thread([this] { m_server.run(); });
+        start();
+    }
+    MarketTestServer(std::unique_ptr<market::MarketSource> market, ServerLimits limits)
+        : m_market(std::move(market)), m_server(m_router, m_log, limits) {
+        start();
     }
     MarketTestServer(const MarketTestServer&) = delete;
     MarketTestServer& operator=(const MarketTestServer&) = delete;
@@ -51,6 +50,7 @@ class MarketTestServer {
         m_thread.join();
     }
 
+    int port() const { return m_port; }
     void set_now(std::int64_t now) { m_now = now; }
     std::int64_t now() const { return m_now; }
     market::MarketSource& market() { return *m_market; }
@@ -67,7 +67,16 @@ class MarketTestServer {
     }
 
   private:
-    std::atomic<std::int64_t> m_now;
+    void start() {
+        register_market_routes(m_router, *m_market);
+        const auto port = m_server.bind("127.0.0.1", 0);
+        if (!port)
+            throw std::runtime_error("no free loopback port");
+        m_port = port.value();
+        m_thread = std::thread([this] { m_server.run(); });
+    }
+
+    std::atomic<std::int64_t> m_now = 0;
     std::unique_ptr<market::MarketSource> m_market;
     Router m_router;
     LogWriter m_log{::open("/dev/null", O_WRONLY | O_CLOEXEC)};

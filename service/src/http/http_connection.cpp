@@ -1,5 +1,6 @@
 #include "http/http_connection.h"
 
+#include "http/error_reply.h"
 #include "http/percent_decoding.h"
 #include "http/reply.h"
 #include "http/request_log.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace orvane::service {
@@ -38,11 +40,14 @@ bool expects_continue(const WireRequest& head) {
     return head.find(http::field::expect) != head.end();
 }
 
-// Handlers that may block the thread (password hashing, waiting for a durable commit) are
-// the ones that change something; reads answer at once unless the server is told otherwise.
-bool may_block(const std::string& method, bool reads_may_block) {
-    return reads_may_block || (method != "GET" && method != "HEAD");
+// Handlers that may block the thread (waiting for a durable commit) are the ones that change
+// something; reads answer at once unless they may wait for an upstream host.
+bool is_read(const std::string& method) {
+    return method == "GET" || method == "HEAD";
 }
+
+// One gate for the whole upstream pool: every request counts against the same bound.
+const std::string kWholeUpstreamPool;
 
 } // namespace
 
@@ -220,10 +225,14 @@ asio::awaitable<Response> HttpServer::Connection::handle(Request& req,
                                                          const RouteOptions& options) {
     const auto& router = m_server.m_router;
     const auto& guard = m_server.m_guard;
-    const auto answer_on = [&](auto& pool) {
+    // With a deadline, every wait of the handler for another host ends by it.
+    const auto answer_on = [&](auto& pool, std::optional<SteadyTime> deadline = std::nullopt) {
         return asio::co_spawn(
             pool,
-            [&]() -> asio::awaitable<Response> { co_return answer_request(router, guard, req); },
+            [&, deadline]() -> asio::awaitable<Response> {
+                co_return deadline ? answer_by(router, guard, req, *deadline)
+                                   : answer_request(router, guard, req);
+            },
             asio::use_awaitable);
     };
     if (options.hashes_passwords) {
@@ -233,9 +242,19 @@ asio::awaitable<Response> HttpServer::Connection::handle(Request& req,
             co_return reply_error(429, kTooManyHashingRequestsText);
         co_return co_await answer_on(m_server.m_hashing);
     }
-    if (!may_block(req.method, m_server.m_limits.reads_may_block))
+    if (!is_read(req.method))
+        co_return co_await answer_on(m_server.m_blocking);
+    if (!m_server.m_limits.reads_may_block)
         co_return answer_request(router, guard, req);
-    co_return co_await answer_on(m_server.m_blocking);
+    // An answer at hand (a cached quote) is given here, whatever the upstream is doing.
+    if (auto at_hand = answer_without_waiting(router, guard, req))
+        co_return std::move(*at_hand);
+    const auto pass = m_server.m_upstream_gate.enter(kWholeUpstreamPool);
+    if (!pass)
+        co_return reply_failure(Error{ErrorCode::upstream_unavailable, kUpstreamPoolFullText});
+    // The deadline counts from here, so that time spent in the queue is part of it.
+    const auto deadline = std::chrono::steady_clock::now() + m_server.m_limits.upstream_deadline;
+    co_return co_await answer_on(m_server.m_upstream, deadline);
 }
 
 asio::awaitable<bool> HttpServer::Connection::write_answer(const Response& res, bool with_body,

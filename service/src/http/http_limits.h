@@ -35,6 +35,15 @@ inline constexpr std::size_t kMaxHashingRequestsPerClient = 8;
 // each hash holds 64 MiB while it runs.
 inline constexpr unsigned kMaxHashingThreads = 8;
 
+// Reads that wait for an upstream host (the live market's) run on threads of their own, this
+// many, so that neither writes nor hashing wait behind them, and at most kUpstreamQueue more
+// wait for one of them; beyond that a read that would wait is answered 502 at once.
+inline constexpr unsigned kUpstreamThreads = 32;
+inline constexpr std::size_t kUpstreamQueue = 64;
+// Every upstream call such a read makes ends by this time after it was taken in (connect,
+// transfer and retries together; a peer sending a byte at a time is cut at it too).
+inline constexpr std::chrono::seconds kUpstreamDeadline{10};
+
 // Connections open at once. When all are taken, the connection that has waited longest for
 // its next request (an idle kept-alive one) is closed to make room; when none is idle, the
 // new one is closed as soon as it is accepted.
@@ -52,9 +61,13 @@ struct ServerLimits {
     std::chrono::milliseconds linger_time = kLingerTime;
     std::size_t max_connections = kDefaultMaxConnections;
     std::size_t max_connections_per_address = kDefaultMaxConnectionsPerAddress;
-    // GET and HEAD handlers are answered on the I/O threads unless they may block (a market
-    // that asks an upstream over the network); then they go to the blocking pool as well.
+    // GET and HEAD handlers are answered on the I/O threads. When they may block (a market
+    // that asks an upstream over the network), they are tried there with waiting refused
+    // (core/wait_scope.h), and those that would wait go to the upstream pool.
     bool reads_may_block = false;
+    unsigned upstream_threads = kUpstreamThreads;
+    std::size_t upstream_queue = kUpstreamQueue;
+    std::chrono::milliseconds upstream_deadline = kUpstreamDeadline;
     // Threads of the hashing routes; 0 picks about one per core (at most kMaxHashingThreads).
     unsigned hashing_threads = 0;
     std::size_t hashing_per_client = kMaxHashingRequestsPerClient;

@@ -25,7 +25,7 @@ namespace {
 
 // Reading and writing sockets costs little CPU per request: a few threads serve them all.
 constexpr unsigned kMaxIoThreads = 4;
-// Handlers that block (Argon2 hashing, durable commits) get threads of their own.
+// Handlers that block on durable commits get threads of their own.
 constexpr unsigned kBlockingThreads = 16;
 constexpr int kListenBacklog = 1024;
 // When accept fails for want of file descriptors, try again after this pause.
@@ -67,6 +67,8 @@ HttpServer::HttpServer(const Router& router, LogWriter& log, ServerLimits limits
       m_contexts(make_contexts()), m_acceptor(*m_contexts.front()), m_blocking(kBlockingThreads),
       m_hashing(static_cast<int>(hashing_thread_count(limits.hashing_threads))),
       m_hashing_guard(m_hashing.get_executor()), m_hashing_gate(limits.hashing_per_client),
+      m_upstream(std::max(limits.upstream_threads, 1U)),
+      m_upstream_gate(std::max(limits.upstream_threads, 1U) + limits.upstream_queue),
       m_connections(limits.max_connections, limits.max_connections_per_address) {
     for (auto& context : m_contexts)
         m_guards.emplace_back(context->get_executor());
@@ -82,6 +84,7 @@ HttpServer::HttpServer(const Router& router, LogWriter& log, ServerLimits limits
 
 HttpServer::~HttpServer() {
     m_blocking.join();
+    m_upstream.join();
     stop_hashing_threads();
 }
 
@@ -129,6 +132,7 @@ void HttpServer::run() {
     for (auto& thread : threads)
         thread.join();
     m_blocking.join();
+    m_upstream.join();
     stop_hashing_threads();
 }
 

@@ -4,7 +4,9 @@
 // a connection needs no locking; handlers that may block (durable writes) run on a separate
 // pool so that they never hold up the reading and writing of others, and the routes that hash
 // passwords on a third, of about one thread per core at a lower priority, so that a crowd
-// signing in never holds up anyone's writes or reads.
+// signing in never holds up anyone's writes or reads. Reads that wait for an upstream host
+// run on a fourth, bounded in threads and queue, each within one deadline; those whose answer
+// is at hand (cached) are answered on the I/O threads without waiting for any pool.
 // Thread rule: bind() and run() from one thread; stop() from any thread, at any time.
 #include "core/result.h"
 #include "http/client_gate.h"
@@ -81,6 +83,9 @@ class HttpServer {
     std::optional<WorkGuard> m_hashing_guard;
     std::vector<std::thread> m_hashing_threads;
     ClientGate m_hashing_gate;
+    // The reads that wait for an upstream host, and the bound on those running and queued.
+    boost::asio::thread_pool m_upstream;
+    ClientGate m_upstream_gate;
     ConnectionTable m_connections;
     std::atomic<bool> m_stopping = false;
     std::mutex m_mutex;

@@ -62,12 +62,30 @@ Response answer_request(const Router& router, const RequestGuard& guard, Request
         if (res->status >= 400 && !res->has_body())
             return reply_error(res->status, text_for_status(res->status));
         return std::move(*res);
+    } catch (const WouldWait&) {
+        throw;
     } catch (const std::exception& error) {
         log_failure(error.what());
     } catch (...) {
         log_failure("unknown exception");
     }
     return reply_error(500, "Internal error");
+}
+
+std::optional<Response> answer_without_waiting(const Router& router, const RequestGuard& guard,
+                                               Request& req) {
+    const auto scope = WaitScope::refused();
+    try {
+        return answer_request(router, guard, req);
+    } catch (const WouldWait&) {
+        return std::nullopt;
+    }
+}
+
+Response answer_by(const Router& router, const RequestGuard& guard, Request& req,
+                   SteadyTime deadline) {
+    const auto scope = WaitScope::until(deadline);
+    return answer_request(router, guard, req);
 }
 
 } // namespace orvane::service

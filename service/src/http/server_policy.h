@@ -2,10 +2,12 @@
 // What every answer of the server shares: JSON texts for the errors the HTTP layer answers
 // by itself, the guard's refusals, 404 for a request no route takes, and the catch-all for
 // exceptions.
+#include "core/wait_scope.h"
 #include "http/request_guard.h"
 #include "http/router.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace orvane::service {
@@ -19,8 +21,24 @@ std::string text_for_body_limit(std::size_t max_body_bytes);
 inline constexpr const char* kTooManyHashingRequestsText =
     "Too many sign-in attempts at once; try again in a moment";
 
-// The guard's refusal, or the route's answer; whatever a handler throws becomes a 500, an
-// unmatched request a 404, and an error answer left without a body gets its JSON text.
+// The 502 of a read that would wait for an upstream host while the upstream pool already holds
+// all the requests it takes; it starts as the market's other upstream failures do.
+inline constexpr const char* kUpstreamPoolFullText =
+    "Market data is unavailable: too many requests are waiting for the provider; try again in "
+    "a moment";
+
+// The guard's refusal, or the route's answer; whatever a handler throws becomes a 500 (but
+// WouldWait, which goes to the caller), an unmatched request a 404, and an error answer left
+// without a body gets its JSON text.
 Response answer_request(const Router& router, const RequestGuard& guard, Request& req);
+
+// The answer when it can be given without waiting for another host; nothing when the route
+// would have to wait, which it has then not started.
+std::optional<Response> answer_without_waiting(const Router& router, const RequestGuard& guard,
+                                               Request& req);
+
+// The answer, with every wait for another host ending by the deadline.
+Response answer_by(const Router& router, const RequestGuard& guard, Request& req,
+                   SteadyTime deadline);
 
 } // namespace orvane::service

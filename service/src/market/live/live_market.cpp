@@ -2,6 +2,7 @@
 // requests and the back-off. Cache keys name the resource (kind, upper-case symbol, range...).
 #include "market/live/live_market.h"
 
+#include "core/wait_scope.h"
 #include "market/article/extraction_thread.h"
 #include "market/article/page_fetcher.h"
 #include "market/live/market_provider.h"
@@ -222,6 +223,7 @@ class LiveMarket final : public MarketSource {
         if (const auto hit = m_cache.find(key, now); hit && hit->fresh) {
             content = std::static_pointer_cast<const ArticleContent>(hit->value);
         } else {
+            throw_if_waiting_refused();
             content = m_flights.run<ArticleContent>(key, [&] {
                 auto fetched = std::make_shared<const ArticleContent>(article_content(item->link));
                 m_cache.store(key, fetched, fetched->content_html.size() + sizeof(ArticleContent),
@@ -295,6 +297,8 @@ class LiveMarket final : public MarketSource {
                 return std::static_pointer_cast<const T>(hit->value);
             unavailable(kBackedOff);
         }
+        // Past this point the answer waits for the upstream, or for another request's call.
+        throw_if_waiting_refused();
         try {
             return m_flights.run<T>(key, [&] {
                 // A call that ended between the look-up above and now left its answer here.
@@ -330,6 +334,7 @@ class LiveMarket final : public MarketSource {
         if (m_backoff.paused(now)) {
             shortfall.symbols = missing;
         } else {
+            throw_if_waiting_refused(); // before joining a fetch it would then have to settle
             Tickets waiting;
             Tickets leading = claim_quotes(missing, known, waiting);
             fetch_led_quotes(leading, known, shortfall);

@@ -2,7 +2,9 @@
 // The live market: every read from an upstream provider, behind a cache with a memory bound,
 // with concurrent requests for one resource coalesced into one upstream call and a back-off
 // when the provider asks for fewer calls (429, 503) or refuses its session. Whatever cannot be had,
-// and has no recent enough answer in the cache, throws MarketUnavailable.
+// and has no recent enough answer in the cache, throws MarketUnavailable. Inside a WaitScope
+// that refuses waiting, whatever would wait for the upstream (or for another caller's upstream
+// call) throws WouldWait instead, before it has started anything.
 #include "market/live/upstream_backoff.h"
 #include "market/live/upstream_http.h"
 #include "market/live/yahoo_session.h"

@@ -1,12 +1,16 @@
 #include "market/live/upstream_http.h"
 
+#include "core/wait_scope.h"
+
 #include <curl/curl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace orvane::service::market {
@@ -77,6 +81,21 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     return size * count;
 }
 
+// The time a transfer may take: the request's own (or the client's), and never past the
+// deadline of the work it is part of. Nothing when that deadline has passed.
+std::optional<long> transfer_ms(const HttpRequest& request, long client_total_ms) {
+    const long own_ms = request.timeout_ms > 0 ? request.timeout_ms : client_total_ms;
+    const auto deadline = waiting_deadline();
+    if (!deadline)
+        return own_ms;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          *deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0)
+        return std::nullopt;
+    return std::min<long>(own_ms, static_cast<long>(left));
+}
+
 } // namespace
 
 // One share handle for the connection cache, TLS sessions and DNS answers, and a pool of easy
@@ -145,6 +164,11 @@ UpstreamHttp::~UpstreamHttp() = default;
 
 HttpResponse UpstreamHttp::get(const HttpRequest& request) const {
     HttpResponse response;
+    const auto total_ms = transfer_ms(request, m_settings.total_timeout_ms);
+    if (!total_ms) {
+        response.error = "no time left for the request";
+        return response;
+    }
     Transfer transfer;
     transfer.limit = request.max_body_bytes ? request.max_body_bytes : m_settings.max_body_bytes;
     transfer.response = &response;
@@ -167,11 +191,11 @@ HttpResponse UpstreamHttp::get(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     const std::string& agent =
         request.user_agent.empty() ? m_settings.user_agent : request.user_agent;
-    const long total_ms = request.timeout_ms > 0 ? request.timeout_ms : m_settings.total_timeout_ms;
     curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
+    // The total time counts from the start: an answer sent a byte at a time is cut at it.
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
-                     std::min(m_settings.connect_timeout_ms, total_ms));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, total_ms);
+                     std::min(m_settings.connect_timeout_ms, *total_ms));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, *total_ms);
     if (m_shared->pinned)
         curl_easy_setopt(handle, CURLOPT_RESOLVE, m_shared->pinned);
     if (request.direct)

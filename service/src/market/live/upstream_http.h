@@ -1,7 +1,8 @@
 #pragma once
 // The live market's HTTP client (libcurl): connections, TLS sessions and DNS answers are
 // shared by every call, HTTP/2 where the server offers it, certificates always verified,
-// bounded connect and total times, and answers cut off beyond a size limit.
+// bounded connect and total times, and answers cut off beyond a size limit. A call made
+// inside a WaitScope with a deadline ends by that deadline (core/wait_scope.h).
 #include <sys/socket.h>
 
 #include <cstddef>
