@@ -163,6 +163,20 @@ TEST(UpstreamPool, UpstreamCallsEndByTheRequestsDeadline) {
     }
 }
 
+// Identical reads share one upstream call though they run on different pool threads, and
+// those still queued when it ends are answered from the cache it filled.
+TEST(UpstreamPool, IdenticalReadsOnThePoolShareOneUpstreamCall) {
+    FixtureUpstream upstream;
+    MarketTestServer server(live_market(upstream), pool_limits(2, 4, 5s));
+    upstream.delay(kChartPath, 300);
+    Background same(server.port());
+    for (int n = 0; n < 6; ++n)
+        same.get("/api/quote/AAPL/chart?range=1d");
+    for (const int status : same.join())
+        EXPECT_EQ(status, 200);
+    EXPECT_EQ(upstream.requests(kChartPath + std::string("AAPL")), 1);
+}
+
 TEST(UpstreamPool, AFullPoolTurnsNewUpstreamWorkAwayAtOnce) {
     FixtureUpstream upstream;
     MarketTestServer server(live_market(upstream), pool_limits(2, 1, 2s));
