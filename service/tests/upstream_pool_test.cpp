@@ -2,7 +2,6 @@
 // that sends its answers a byte at a time: answers already cached are given whatever the
 // upstream is doing, every upstream call of a request ends by one deadline, and a full pool
 // turns new upstream work away at once instead of queueing it.
-#include "http/server_policy.h"
 #include "live_fixture_upstream.h"
 #include "market/live/live_market.h"
 #include "market_test_server.h"
@@ -11,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,10 +35,13 @@ ServerLimits pool_limits(unsigned threads, std::size_t queue, std::chrono::milli
     return limits;
 }
 
-std::unique_ptr<market::MarketSource> live_market(const FixtureUpstream& upstream) {
+// clock_ms: the market's clock (empty: the system's).
+std::unique_ptr<market::MarketSource> live_market(const FixtureUpstream& upstream,
+                                                  std::function<std::int64_t()> clock_ms = {}) {
     market::LiveSettings settings;
     settings.upstream_bases = {{"yahoo", upstream.api_base()},
                                {"yahoo-cookie", upstream.cookie_base()}};
+    settings.clock_ms = std::move(clock_ms);
     return market::make_live_market(std::move(settings));
 }
 
@@ -177,21 +181,33 @@ TEST(UpstreamPool, IdenticalReadsOnThePoolShareOneUpstreamCall) {
     EXPECT_EQ(upstream.requests(kChartPath + std::string("AAPL")), 1);
 }
 
+// Work that would wait for the upstream while the pool is full is failed at once, as an
+// upstream failure is: a recent answer is still served, anything else answers 502.
 TEST(UpstreamPool, AFullPoolTurnsNewUpstreamWorkAwayAtOnce) {
     FixtureUpstream upstream;
-    MarketTestServer server(live_market(upstream), pool_limits(2, 1, 2s));
+    std::atomic<std::int64_t> now_ms = kAppleQuoteTime * 1000;
+    MarketTestServer server(live_market(upstream, [&] { return now_ms.load(); }),
+                            pool_limits(2, 1, 2s));
+    ASSERT_EQ(server.get("/api/quote/AAPL").status, 200);
     upstream.drip(kChartPath, kDripMs);
     Background stuck(server.port());
     for (int n = 0; n < 3; ++n) // two running, one queued
         stuck.get(stuck_route(n));
     ASSERT_TRUE(upstream_saw(upstream, 2, 3));
     std::this_thread::sleep_for(200ms); // the third reaches the queue
+    now_ms += 2 * 60'000;               // the quote has expired, and is recent enough to be served
 
     const auto refused = server.get("/api/quote/AAPL/chart?range=1d");
     EXPECT_EQ(refused.status, 502);
-    EXPECT_EQ(refused.body.value("error", ""), kUpstreamPoolFullText);
-    EXPECT_EQ(stuck.answered(), 0u); // turned away while the pool was still full
+    EXPECT_EQ(refused.body.value("error", ""),
+              "Market data is unavailable: too many requests are waiting for the provider; try "
+              "again in a moment");
+    const auto stale = server.get("/api/quote/AAPL");
+    EXPECT_EQ(stale.status, 200);
+    EXPECT_EQ(stale.body["quote"]["regularMarketPrice"], kApplePrice);
+    EXPECT_EQ(stuck.answered(), 0u); // both while the pool was still full
     EXPECT_EQ(upstream.requests(kChartPath + std::string("AAPL")), 0);
+    EXPECT_EQ(upstream.requests("/v7/finance/quote"), 1);
 
     // The stuck ones end by their deadline, and the pool takes work again.
     for (const int status : stuck.join())

@@ -4,28 +4,26 @@ namespace orvane::service {
 namespace {
 
 // What the innermost open scope of this thread says; outside any, waiting is allowed.
-thread_local bool t_refused = false;
-thread_local std::optional<SteadyTime> t_deadline;
+thread_local WaitScope::State t_state;
 
 } // namespace
 
-WaitScope::WaitScope(State state) : m_previous{t_refused, t_deadline} {
-    t_refused = state.refused;
-    t_deadline = state.deadline;
+WaitScope::WaitScope(State state) : m_previous(t_state) {
+    t_state = state;
 }
 
 WaitScope::~WaitScope() {
-    t_refused = m_previous.refused;
-    t_deadline = m_previous.deadline;
+    t_state = m_previous;
 }
 
-void throw_if_waiting_refused() {
-    if (t_refused)
+bool may_wait() {
+    if (t_state.kind == WaitScope::Kind::refused)
         throw WouldWait();
+    return t_state.kind == WaitScope::Kind::allowed;
 }
 
 std::optional<SteadyTime> waiting_deadline() {
-    return t_deadline;
+    return t_state.deadline;
 }
 
 } // namespace orvane::service

@@ -1,6 +1,5 @@
 #include "http/http_connection.h"
 
-#include "http/error_reply.h"
 #include "http/percent_decoding.h"
 #include "http/reply.h"
 #include "http/request_log.h"
@@ -249,9 +248,11 @@ asio::awaitable<Response> HttpServer::Connection::handle(Request& req,
     // An answer at hand (a cached quote) is given here, whatever the upstream is doing.
     if (auto at_hand = answer_without_waiting(router, guard, req))
         co_return std::move(*at_hand);
+    // With no room left on the upstream pool, the read fails fast as though the upstream had
+    // not answered: a recent enough answer is still served, else the route's 502.
     const auto pass = m_server.m_upstream_gate.enter(kWholeUpstreamPool);
     if (!pass)
-        co_return reply_failure(Error{ErrorCode::upstream_unavailable, kUpstreamPoolFullText});
+        co_return answer_out_of_reach(router, guard, req);
     // The deadline counts from here, so that time spent in the queue is part of it.
     const auto deadline = std::chrono::steady_clock::now() + m_server.m_limits.upstream_deadline;
     co_return co_await answer_on(m_server.m_upstream, deadline);

@@ -37,7 +37,8 @@ inline constexpr unsigned kMaxHashingThreads = 8;
 
 // Reads that wait for an upstream host (the live market's) run on threads of their own, this
 // many, so that neither writes nor hashing wait behind them, and at most kUpstreamQueue more
-// wait for one of them; beyond that a read that would wait is answered 502 at once.
+// wait for one of them; beyond that a read that would wait fails at once, as when the
+// upstream does not answer (a recent enough answer is served, else 502).
 inline constexpr unsigned kUpstreamThreads = 32;
 inline constexpr std::size_t kUpstreamQueue = 64;
 // Every upstream call such a read makes ends by this time after it was taken in (connect,

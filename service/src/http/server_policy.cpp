@@ -82,6 +82,11 @@ std::optional<Response> answer_without_waiting(const Router& router, const Reque
     }
 }
 
+Response answer_out_of_reach(const Router& router, const RequestGuard& guard, Request& req) {
+    const auto scope = WaitScope::out_of_reach();
+    return answer_request(router, guard, req);
+}
+
 Response answer_by(const Router& router, const RequestGuard& guard, Request& req,
                    SteadyTime deadline) {
     const auto scope = WaitScope::until(deadline);

@@ -21,12 +21,6 @@ std::string text_for_body_limit(std::size_t max_body_bytes);
 inline constexpr const char* kTooManyHashingRequestsText =
     "Too many sign-in attempts at once; try again in a moment";
 
-// The 502 of a read that would wait for an upstream host while the upstream pool already holds
-// all the requests it takes; it starts as the market's other upstream failures do.
-inline constexpr const char* kUpstreamPoolFullText =
-    "Market data is unavailable: too many requests are waiting for the provider; try again in "
-    "a moment";
-
 // The guard's refusal, or the route's answer; whatever a handler throws becomes a 500 (but
 // WouldWait, which goes to the caller), an unmatched request a 404, and an error answer left
 // without a body gets its JSON text.
@@ -36,6 +30,10 @@ Response answer_request(const Router& router, const RequestGuard& guard, Request
 // would have to wait, which it has then not started.
 std::optional<Response> answer_without_waiting(const Router& router, const RequestGuard& guard,
                                                Request& req);
+
+// The answer where waiting for another host is out of reach: what the route would have waited
+// for fails at once (the route answers from what it has, or its error).
+Response answer_out_of_reach(const Router& router, const RequestGuard& guard, Request& req);
 
 // The answer, with every wait for another host ending by the deadline.
 Response answer_by(const Router& router, const RequestGuard& guard, Request& req,

@@ -33,6 +33,7 @@ constexpr std::int64_t kNewsItemMemoryMs = 24 * 3'600'000; // articles of listed
 // After a page this large, the allocator hands its free memory back to the system.
 constexpr std::size_t kTrimAfterPageBytes = 256 * 1024;
 const std::string kBackedOff = "the provider asked to slow down; try again in a moment";
+const std::string kNoRoom = "too many requests are waiting for the provider; try again in a moment";
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -223,7 +224,8 @@ class LiveMarket final : public MarketSource {
         if (const auto hit = m_cache.find(key, now); hit && hit->fresh) {
             content = std::static_pointer_cast<const ArticleContent>(hit->value);
         } else {
-            throw_if_waiting_refused();
+            if (!may_wait())
+                unavailable(kNoRoom);
             content = m_flights.run<ArticleContent>(key, [&] {
                 auto fetched = std::make_shared<const ArticleContent>(article_content(item->link));
                 m_cache.store(key, fetched, fetched->content_html.size() + sizeof(ArticleContent),
@@ -292,13 +294,12 @@ class LiveMarket final : public MarketSource {
         const auto hit = m_cache.find(key, now);
         if (hit && hit->fresh)
             return std::static_pointer_cast<const T>(hit->value);
-        if (m_backoff.paused(now)) {
+        // Past this check the answer waits for the upstream, or for another request's call.
+        if (const bool paused = m_backoff.paused(now); paused || !may_wait()) {
             if (servable(hit, now))
                 return std::static_pointer_cast<const T>(hit->value);
-            unavailable(kBackedOff);
+            unavailable(paused ? kBackedOff : kNoRoom);
         }
-        // Past this point the answer waits for the upstream, or for another request's call.
-        throw_if_waiting_refused();
         try {
             return m_flights.run<T>(key, [&] {
                 // A call that ended between the look-up above and now left its answer here.
@@ -331,10 +332,11 @@ class LiveMarket final : public MarketSource {
     void fetch_quotes(const std::vector<std::string>& missing, Expired& expired, Known& known,
                       std::int64_t now) const {
         Shortfall shortfall;
-        if (m_backoff.paused(now)) {
+        // Checked before joining any fetch, which would then have to be settled.
+        if (const bool paused = m_backoff.paused(now); paused || !may_wait()) {
             shortfall.symbols = missing;
+            shortfall.reason = paused ? kBackedOff : kNoRoom;
         } else {
-            throw_if_waiting_refused(); // before joining a fetch it would then have to settle
             Tickets waiting;
             Tickets leading = claim_quotes(missing, known, waiting);
             fetch_led_quotes(leading, known, shortfall);

@@ -4,7 +4,8 @@
 // when the provider asks for fewer calls (429, 503) or refuses its session. Whatever cannot be had,
 // and has no recent enough answer in the cache, throws MarketUnavailable. Inside a WaitScope
 // that refuses waiting, whatever would wait for the upstream (or for another caller's upstream
-// call) throws WouldWait instead, before it has started anything.
+// call) throws WouldWait instead, before it has started anything; where waiting is out of
+// reach, it counts as a failed upstream call.
 #include "market/live/upstream_backoff.h"
 #include "market/live/upstream_http.h"
 #include "market/live/yahoo_session.h"
