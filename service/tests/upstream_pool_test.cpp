@@ -195,7 +195,7 @@ TEST(UpstreamPool, AFullPoolTurnsNewUpstreamWorkAwayAtOnce) {
         stuck.get(stuck_route(n));
     ASSERT_TRUE(upstream_saw(upstream, 2, 3));
     std::this_thread::sleep_for(200ms); // the third reaches the queue
-    now_ms += 2 * 60'000;               // the quote has expired, and is recent enough to be served
+    now_ms += 120'000; // two minutes on: the quote has expired, and is recent enough to serve
 
     const auto refused = server.get("/api/quote/AAPL/chart?range=1d");
     EXPECT_EQ(refused.status, 502);
