@@ -55,6 +55,11 @@ std::vector<std::unique_ptr<asio::io_context>> make_contexts() {
     return contexts;
 }
 
+// Without reads that wait for an upstream the pool stays unused: one thread is enough.
+unsigned upstream_thread_count(const ServerLimits& limits) {
+    return limits.reads_may_block ? std::max(limits.upstream_threads, 1U) : 1U;
+}
+
 } // namespace
 
 unsigned hashing_thread_count(unsigned requested) {
@@ -67,8 +72,8 @@ HttpServer::HttpServer(const Router& router, LogWriter& log, ServerLimits limits
       m_contexts(make_contexts()), m_acceptor(*m_contexts.front()), m_blocking(kBlockingThreads),
       m_hashing(static_cast<int>(hashing_thread_count(limits.hashing_threads))),
       m_hashing_guard(m_hashing.get_executor()), m_hashing_gate(limits.hashing_per_client),
-      m_upstream(std::max(limits.upstream_threads, 1U)),
-      m_upstream_gate(std::max(limits.upstream_threads, 1U) + limits.upstream_queue),
+      m_upstream(upstream_thread_count(limits)),
+      m_upstream_gate(upstream_thread_count(limits) + limits.upstream_queue),
       m_connections(limits.max_connections, limits.max_connections_per_address) {
     for (auto& context : m_contexts)
         m_guards.emplace_back(context->get_executor());
