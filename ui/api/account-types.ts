@@ -12,6 +12,16 @@ export interface WatchlistItem {
   [member: string]: unknown;
 }
 
+/** One of the account's named watchlists (produced by service/src/lists). */
+export interface AccountWatchlist {
+  id: number | string;
+  name: string;
+  position: number;
+  /** The list /api/watchlist/items stands for; it cannot be deleted. */
+  isDefault: boolean;
+  [member: string]: unknown;
+}
+
 export interface Holding {
   id: string | number;
   symbol: string;

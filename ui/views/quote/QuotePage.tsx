@@ -15,6 +15,7 @@ import { PricePanel } from './PricePanel';
 import { ProfilePanel } from './ProfilePanel';
 import { quoteFigures } from './quote-figures';
 import { QuoteNewsPanel } from './QuoteNewsPanel';
+import { ListsMenu } from './ListsMenu';
 import { QuotePanel } from './QuotePanel';
 import { RangePanels } from './RangePanels';
 import { useComparedCharts } from './useComparedCharts';
@@ -74,6 +75,7 @@ export function QuotePage({ symbol, onOpenNewsArticle }: QuotePageProps) {
         figures={figures}
         inWatchlist={watchlist.inList}
         onToggleWatchlist={toggleWatchlist}
+        listsMenu={<ListsMenu symbol={symbol} user={user} onDefaultChange={watchlist.set} />}
       />
       <RangePanels quote={quote} price={figures.price} />
       <PricePanel

@@ -1,5 +1,6 @@
 // The head of the page: where the symbol trades, the watchlist button, the symbol with its
 // name, price and change, and the grid of key figures.
+import type { ComponentChildren } from 'preact';
 import type { Quote } from '../../api/market-types';
 import { ChangePair } from '../../kit/ChangePair';
 import { DeltaText } from '../../kit/DeltaText';
@@ -16,13 +17,15 @@ export interface QuotePanelProps {
   figures: QuoteFigures;
   inWatchlist: boolean;
   onToggleWatchlist: () => void;
+  /** Beside the watchlist button: the menu of every list. */
+  listsMenu?: ComponentChildren;
 }
 
 function Separator() {
   return <span class="quote-panel-separator separator">·</span>;
 }
 
-export function QuotePanel({ symbol, quote, figures, inWatchlist, onToggleWatchlist }: QuotePanelProps) {
+export function QuotePanel({ symbol, quote, figures, inWatchlist, onToggleWatchlist, listsMenu }: QuotePanelProps) {
   const quoteCurrency = quote?.currency || 'USD';
   const usd = (value: number | null | undefined) => formatCurrency(value, 'USD');
   const keyFigures: Array<[string, string]> = [
@@ -56,7 +59,15 @@ export function QuotePanel({ symbol, quote, figures, inWatchlist, onToggleWatchl
   );
   return (
     <Panel class="quote-panel">
-      <PanelHeader label={label} actions={<WatchlistButton inList={inWatchlist} onToggle={onToggleWatchlist} />} />
+      <PanelHeader
+        label={label}
+        actions={
+          <span class="watchlist-button-group">
+            <WatchlistButton inList={inWatchlist} onToggle={onToggleWatchlist} />
+            {listsMenu}
+          </span>
+        }
+      />
       <div class="quote-panel-body">
         <div class="quote-panel-identity">
           <h1 class="quote-panel-symbol">{symbol}</h1>

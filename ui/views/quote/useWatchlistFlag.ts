@@ -9,6 +9,8 @@ export interface WatchlistFlag {
   inList: boolean;
   /** Adds or removes the symbol; on failure the flag stays as it was. */
   toggle: () => Promise<void>;
+  /** Takes up a change of the default list made elsewhere on the page. */
+  set: (inList: boolean) => void;
 }
 
 export function useWatchlistFlag(symbol: string, user: User | null): WatchlistFlag {
@@ -40,5 +42,5 @@ export function useWatchlistFlag(symbol: string, user: User | null): WatchlistFl
     if (now.alive && now.symbol === symbol && now.user === user) setInList(adding);
   }, [inList, symbol, user, signedIn]);
 
-  return { inList, toggle };
+  return { inList, toggle, set: setInList };
 }

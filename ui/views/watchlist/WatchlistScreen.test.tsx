@@ -292,7 +292,7 @@ describe('signed in', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Remove msft' }));
     await answersArrive();
     const sent = requests.map((r) => `${r.method} ${pathOf(r)}`);
-    expect(sent.filter((s) => s.includes('watchlist'))).toEqual([
+    expect(sent.filter((s) => s.includes('/api/watchlist/'))).toEqual([
       'GET /api/watchlist/items',
       'DELETE /api/watchlist/items?symbol=msft',
     ]);

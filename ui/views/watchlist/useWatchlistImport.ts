@@ -1,8 +1,7 @@
-// An import of symbols into the watchlist: read and checked in the interface, shown for the
-// user to confirm, then added one by one through the membership operations.
+// An import of symbols into the shown watchlist: read and checked in the interface, shown for
+// the user to confirm, then added one by one.
 import { useState } from 'preact/hooks';
-import { displayMessage } from '../../api/request';
-import { addToWatchlist } from '../../api/watchlist-membership';
+import { addInTurn } from './add-in-turn';
 import { useLatest } from '../../kit/useLatest';
 import { planWatchlistImport, type SymbolImportPlan } from './watchlist-csv';
 
@@ -17,7 +16,7 @@ export interface WatchlistImport {
 
 export function useWatchlistImport(
   listed: readonly string[],
-  signedIn: boolean,
+  add: (symbol: string) => Promise<void>,
   onImported: () => void,
 ): WatchlistImport {
   const [plan, setPlan] = useState<SymbolImportPlan | undefined>(undefined);
@@ -30,22 +29,15 @@ export function useWatchlistImport(
     const current = latest.next();
     setBusy(true);
     setError(undefined);
-    let added = 0;
-    try {
-      for (const row of plan.rows) {
-        if (row.problem !== undefined) continue;
-        await addToWatchlist(row.symbol, signedIn);
-        added++;
-      }
-      if (current()) setPlan(undefined);
-    } catch (failure) {
-      const message = displayMessage(failure) ?? 'Failed to import symbols';
-      if (current()) setError(added > 0 ? `${message} (${added} added)` : message);
-    } finally {
-      if (latest.shown()) setBusy(false);
-      // What was added shows at once, also when a later symbol failed.
-      if (added > 0 && latest.shown()) onImported();
+    const symbols = plan.rows.filter((row) => row.problem === undefined).map((row) => row.symbol);
+    const { added, error } = await addInTurn(symbols, add, 'Failed to import symbols', 'added');
+    if (current()) {
+      if (error === undefined) setPlan(undefined);
+      else setError(error);
     }
+    if (latest.shown()) setBusy(false);
+    // What was added shows at once, also when a later symbol failed.
+    if (added > 0 && latest.shown()) onImported();
   };
 
   return {

@@ -7,6 +7,7 @@ import {
   type SortColumn,
   type WatchlistSort,
 } from '../../api/watchlist-sort-store';
+import { LOCAL_DEFAULT_ID } from '../../api/local-lists';
 import { nextSort } from './watchlist-sort';
 
 export function useWatchlistSort(listKey: string): [WatchlistSort | null, (column: SortColumn) => void] {
@@ -27,7 +28,11 @@ export function useWatchlistSort(listKey: string): [WatchlistSort | null, (colum
   return [current.sort, sortBy];
 }
 
-/** Which stored choice belongs to the shown list: this machine's, or the account's. */
-export function watchlistKey(email: string | undefined): string {
-  return email === undefined ? 'local' : `account:${email.toLowerCase()}`;
+/**
+ * Which stored choice belongs to the shown list: this machine's or the account's, and among
+ * their lists the one with this key. The default list keeps the key it always had.
+ */
+export function watchlistKey(email: string | undefined, listKey: string = LOCAL_DEFAULT_ID): string {
+  const owner = email === undefined ? 'local' : `account:${email.toLowerCase()}`;
+  return listKey === LOCAL_DEFAULT_ID ? owner : `${owner}:list:${listKey}`;
 }

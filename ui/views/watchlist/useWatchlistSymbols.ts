@@ -1,15 +1,23 @@
-// The symbol list the watchlist shows: the server list when signed in, the local list
-// otherwise, loaded again whenever the user changes. Removals change the shown list in
-// place; every list that is set is a new value, so the quote refresh restarts for it.
+// The symbols of the list the watchlist shows: the account's list when signed in, this
+// machine's otherwise, loaded again whenever the user or the chosen list changes. Removals
+// change the shown list in place; every list that is set is a new value, so the quote
+// refresh restarts for it.
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { fetchWatchlistItems, removeWatchlistItem } from '../../api/account';
 import type { User } from '../../api/account-types';
 import { displayMessage } from '../../api/request';
-import { loadLocalWatchlist, removeLocalWatchlistSymbol } from '../../api/local-watchlist';
+import { loadListSymbols, removeSymbolFromList, type ListSummary } from '../../api/watchlists';
 import { useLoad } from '../../kit/useLoad';
+import { listKey } from './useWatchlistLists';
 
 export interface ShownList {
   symbols: readonly string[];
+  /** Whose list and which one the symbols are, as symbolsSource names it; '' before any load. */
+  source: string;
+}
+
+/** Names the list of a user (or of this machine) that a load is for. */
+export function symbolsSource(user: User | null, list: ListSummary): string {
+  return `${user ? `account:${user.email}` : 'local'}|${listKey(list)}`;
 }
 
 export interface WatchlistSymbols {
@@ -27,26 +35,29 @@ export interface WatchlistSymbols {
 
 interface LoadedList {
   symbols: string[];
+  source: string;
 }
 
-async function loadList(user: User | null): Promise<LoadedList> {
-  if (!user) return { symbols: loadLocalWatchlist() };
-  const items = await fetchWatchlistItems();
-  return { symbols: items.map((item) => item.symbol) };
+async function loadList(user: User | null, list: ListSummary): Promise<LoadedList> {
+  return { symbols: await loadListSymbols(list, user !== null), source: symbolsSource(user, list) };
 }
 
-export function useWatchlistSymbols(user: User | null): WatchlistSymbols {
-  const [list, setList] = useState<ShownList>({ symbols: [] });
+export function useWatchlistSymbols(user: User | null, shown: ListSummary): WatchlistSymbols {
+  const [list, setList] = useState<ShownList>({ symbols: [], source: '' });
   const [error, setError] = useState<string | undefined>(undefined);
   // A failed load keeps the list it had, so the data and the previous user's list stay.
-  const loaded = useLoad(() => loadList(user), [user], { keepOnChange: true, keepOnFailure: true });
-  const userRef = useRef(user);
-  userRef.current = user;
+  const loaded = useLoad(() => loadList(user, shown), [user, listKey(shown)], {
+    keepOnChange: true,
+    keepOnFailure: true,
+  });
+  const source = symbolsSource(user, shown);
+  const sourceRef = useRef(source);
+  sourceRef.current = source;
 
   // Layout effects, so that a loaded list replaces the shown one before the next paint.
   useLayoutEffect(() => {
     if (!loaded.data) return;
-    setList({ symbols: loaded.data.symbols });
+    setList({ symbols: loaded.data.symbols, source: loaded.data.source });
     // A list that loaded is the one to show: a server failure from before (for instance of
     // the account that just signed out) must not keep hiding it.
     setError(undefined);
@@ -59,22 +70,23 @@ export function useWatchlistSymbols(user: User | null): WatchlistSymbols {
   const remove = async (symbol: string) => {
     if (!user) {
       try {
-        setList({ symbols: removeLocalWatchlistSymbol(symbol) });
+        const symbols = await removeSymbolFromList(shown, symbol, false);
+        setList({ symbols: symbols ?? [], source });
       } catch {
         // Storage refused the write: nothing was removed, so nothing changes on screen.
       }
       return;
     }
-    const forUser = user;
+    const forSource = source;
     try {
-      await removeWatchlistItem(symbol);
+      await removeSymbolFromList(shown, symbol, true);
     } catch (failure) {
-      if (userRef.current === forUser) setError(displayMessage(failure) ?? 'Failed to remove');
+      if (sourceRef.current === forSource) setError(displayMessage(failure) ?? 'Failed to remove');
       return;
     }
-    // A sign-in or sign-out meanwhile replaced the list; this removal no longer applies to it.
-    if (userRef.current !== forUser) return;
-    setList((previous) => ({ symbols: previous.symbols.filter((s) => s !== symbol) }));
+    // A sign-in, sign-out or another list meanwhile replaced the list; the removal no longer applies to it.
+    if (sourceRef.current !== forSource) return;
+    setList((previous) => ({ ...previous, symbols: previous.symbols.filter((s) => s !== symbol) }));
   };
 
   return {

@@ -1,0 +1,31 @@
+import type { CopyOffer } from './useCopyOffer';
+import '../../kit/OutlineButton.css';
+import './CopyOfferBar.css';
+
+/** "Copy 3 symbols from this computer to your account", with Copy and Not now. */
+export function CopyOfferBar({ offer }: { offer: CopyOffer }) {
+  const count = offer.symbols.length;
+  return (
+    <div class="copy-offer" role="region" aria-label="Copy this computer's watchlist">
+      <div class="copy-offer-text">
+        <p>
+          Copy {count} {count === 1 ? 'symbol' : 'symbols'} from this computer to your account
+        </p>
+        <p class="copy-offer-symbols num">{offer.symbols.join(', ')}</p>
+      </div>
+      {offer.error && (
+        <p class="copy-offer-error" role="alert">
+          {offer.error}
+        </p>
+      )}
+      <div class="copy-offer-actions">
+        <button type="button" class="outline-button" disabled={offer.busy} onClick={offer.copy}>
+          {offer.busy ? 'Copying…' : 'Copy'}
+        </button>
+        <button type="button" class="copy-offer-dismiss" disabled={offer.busy} onClick={offer.dismiss}>
+          Not now
+        </button>
+      </div>
+    </div>
+  );
+}
