@@ -1,8 +1,8 @@
 // Takes the README's pictures from the real window at 1280 × 800 against the demo service,
 // driving the interface as a person would: the dashboard, the command line, a quote page, an
-// article, the watchlist, a registered user's portfolio (also in several currencies, and a
-// file in the import preview), the alerts and the settings. Run inside the
-// hermetic desktop session (make screenshots does):
+// article, the watchlist (alone, and with more lists in its tab row), a registered user's
+// portfolio (also in several currencies, and a file in the import preview), the alerts and
+// the settings. Run inside the hermetic desktop session (make screenshots does):
 //
 //   scripts/desktop-session node scripts/screenshots.mjs [out-folder]
 import { mkdir, mkdtemp, writeFile } from 'node:fs/promises';
@@ -110,6 +110,34 @@ try {
   await s.waitFor(`return [...document.querySelectorAll('.data-table-row td:nth-child(3)')].some((td) => td.innerText.startsWith('$')) && document.body.textContent.includes('AMD');`);
   await s.waitFor(`return document.querySelectorAll('.sparkline-line').length >= 6;`);
   await shoot(s, 'watchlist');
+
+  // Two more lists, one filled from the quote pages' menu of lists, shown in the tab row.
+  for (const name of ['Semiconductors', 'Ideas']) {
+    await s.click(await s.findByText('+ New list', 'button'));
+    await fill(s, 'input[aria-label="List name"]', name);
+    await pressKeys(s, Key.Enter);
+    await s.waitFor(`return [...document.querySelectorAll('[role=tab]')].some((t) => t.innerText.trim() === ${JSON.stringify(name)});`);
+  }
+  for (const symbol of ['NVDA', 'AMD', 'AVGO', 'QCOM', 'INTC', 'TXN', 'MU']) {
+    await fill(s, 'input[aria-label="Search symbol or company"]', symbol.toLowerCase());
+    const hit = `[...document.querySelectorAll('.symbol-search-hit-symbol')].find((e) => e.innerText.trim() === ${JSON.stringify(symbol)})`;
+    await s.waitFor(`return ${hit} !== undefined;`);
+    const [button] = await s.findAll(`//ul[@aria-label="Search results"]//button[.//*[normalize-space(.)="${symbol}"]]`, 'xpath');
+    await s.click(button);
+    await s.waitFor(`return document.querySelector('.app-header-context').innerText === ${JSON.stringify(symbol)};`);
+    await s.click(await s.find(`button[aria-label="Lists for ${symbol}"]`));
+    const entry = `[...document.querySelectorAll('[role=menuitemcheckbox]')].find((e) => e.innerText.includes('Semiconductors'))`;
+    await s.waitFor(`return ${entry} !== undefined;`);
+    await s.execute(`${entry}.click();`);
+    await s.waitFor(`return ${entry}.getAttribute('aria-checked') === 'true';`);
+    await pressKeys(s, Key.Escape);
+  }
+  await nav(s, 'Watchlist');
+  await s.waitFor(`return document.querySelectorAll('[role=tab]').length === 3;`);
+  await s.click(await s.findByText('Semiconductors', 'button'));
+  await s.waitFor(`return document.querySelectorAll('tbody tr').length === 7 && [...document.querySelectorAll('.data-table-row td:nth-child(3)')].every((td) => td.innerText.startsWith('$'));`);
+  await s.waitFor(`return document.querySelectorAll('.sparkline-line').length === 7;`);
+  await shoot(s, 'watchlist-lists');
 
   // Register, then a portfolio with holdings.
   await s.click(await s.findByText('Register', 'button'));
