@@ -255,6 +255,36 @@ describe("the account's lists", () => {
     ]);
   });
 
+  it("never shows this machine's lists for the account, not even while the account's lists load", async () => {
+    storeLocalLists([{ id: 'a', name: 'Local ideas', symbols: ['AMD'] }]);
+    const service = listService({ lists: [{ name: 'Watchlist', symbols: ['AAPL'] }, { name: 'Ideas' }] });
+    let release: () => void = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    answerWith(async (request) => {
+      const path = new URL(request.url).pathname;
+      if (path === '/api/auth/token') return { status: 200, body: { token: 'tok', user: ANN } };
+      if (path === '/api/watchlists') await held;
+      return service.answer(request) ?? { status: 200, body: { quotes: [] } };
+    });
+    show();
+    await answersArrive();
+    expect(tabs()).toEqual(['Watchlist*', 'Local ideas']);
+    fireEvent.click(screen.getByRole('tab', { name: 'Local ideas' }));
+    await answersArrive();
+    await act(() => currentSession().signIn('x', 'pw'));
+    await answersArrive();
+    expect([tabs(), rows()]).toEqual([[], ['AAPL']]);
+    release();
+    await answersArrive();
+    expect(tabs()).toEqual(['Watchlist*', 'Ideas']);
+    await act(() => currentSession().signOut());
+    await answersArrive();
+    expect([tabs(), rows()]).toEqual([
+      ['Watchlist*', 'Local ideas'],
+      ['AAPL', 'MSFT', 'NVDA', 'GOOGL', 'TSLA'],
+    ]);
+  });
+
   it('shows a refused deletion in the row and keeps the list', async () => {
     storeSignedIn(ANN);
     serve({

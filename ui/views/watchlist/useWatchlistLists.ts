@@ -37,61 +37,88 @@ export interface WatchlistLists {
   remove: (list: ListSummary) => Promise<string | undefined>;
 }
 
+/** Whose lists they are: this machine's or an account's (a fresh record of the same user keeps them). */
+function ownerOf(user: User | null): string {
+  return user ? `account:${user.email.toLowerCase()}` : 'local';
+}
+
+interface ListsState {
+  owner: string;
+  set: WatchlistSet;
+  shownKey: string;
+}
+
+const fresh = (owner: string): ListsState => ({ owner, set: DEFAULT_ONLY, shownKey: LOCAL_DEFAULT_ID });
+
 export function useWatchlistLists(user: User | null): WatchlistLists {
   const signedIn = user !== null;
-  const [set, setSet] = useState<WatchlistSet>(DEFAULT_ONLY);
-  const [shownKey, setShownKey] = useState(LOCAL_DEFAULT_ID);
+  const owner = ownerOf(user);
+  const [state, setState] = useState<ListsState>(() => fresh(owner));
+  // Another owner's lists are never shown, not even until the new owner's lists answer.
+  const current = state.owner === owner ? state : fresh(owner);
+  const ownerRef = useRef(owner);
+  ownerRef.current = owner;
+  const update = (forOwner: string, change: (previous: ListsState) => ListsState) =>
+    setState((previous) => {
+      const base = previous.owner === forOwner ? previous : fresh(forOwner);
+      return forOwner === ownerRef.current ? change(base) : previous;
+    });
+
   // A source whose lists cannot be read shows its default list alone.
   const loaded = useLoad(() => loadWatchlists(signedIn), [user]);
-  const userRef = useRef(user);
-  userRef.current = user;
-
   useLayoutEffect(() => {
-    setShownKey(LOCAL_DEFAULT_ID);
-  }, [user]);
-  useLayoutEffect(() => {
-    if (loaded.data) setSet(loaded.data);
-    else if (loaded.error !== undefined) setSet(DEFAULT_ONLY);
+    if (loaded.data) update(owner, (previous) => ({ ...previous, set: loaded.data! }));
+    else if (loaded.error !== undefined) update(owner, (previous) => ({ ...previous, set: DEFAULT_ONLY }));
+    // The answer belongs to the owner it was loaded for; update drops it for any other.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [loaded.data, loaded.error]);
 
+  const { set, shownKey } = current;
   const shown = set.lists.find((l) => listKey(l) === shownKey) ?? set.lists.find((l) => l.isDefault) ?? set.lists[0];
 
-  /** Runs a change for the current user; its outcome is dropped once the user changed. */
-  const change = async (run: () => Promise<(previous: WatchlistSet) => WatchlistSet>, failText: string) => {
-    const forUser = user;
+  /** Runs a change for the current owner; its outcome is dropped once the owner changed. */
+  const change = async (run: () => Promise<(previous: ListsState) => ListsState>, failText: string) => {
+    const forOwner = owner;
     try {
-      const update = await run();
-      if (userRef.current === forUser) setSet(update);
+      update(forOwner, await run());
       return undefined;
     } catch (failure) {
       return displayMessage(failure) ?? failText;
     }
   };
+  const withLists = (previous: ListsState, lists: ListSummary[]): ListsState => ({
+    ...previous,
+    set: { ...previous.set, lists },
+  });
 
   return {
     lists: set.lists,
     canCreate: set.canCreate,
     shown,
-    show: setShownKey,
+    show: (key) => update(owner, (previous) => ({ ...previous, shownKey: key })),
     create: (name) =>
       change(async () => {
         const created = await createList(name, signedIn);
-        if (userRef.current === user) setShownKey(listKey(created));
-        return (previous) => ({ ...previous, lists: [...previous.lists, created] });
+        return (previous) => ({ ...withLists(previous, [...previous.set.lists, created]), shownKey: listKey(created) });
       }, 'Failed to create the list'),
     rename: (list, name) =>
       change(async () => {
         await renameList(list, name, signedIn);
         const trimmed = name.trim();
-        return (previous) => ({
-          ...previous,
-          lists: previous.lists.map((l) => (l.id === list.id ? { ...l, name: trimmed } : l)),
-        });
+        return (previous) =>
+          withLists(
+            previous,
+            previous.set.lists.map((l) => (l.id === list.id ? { ...l, name: trimmed } : l)),
+          );
       }, 'Failed to rename the list'),
     remove: (list) =>
       change(async () => {
         await deleteList(list, signedIn);
-        return (previous) => ({ ...previous, lists: previous.lists.filter((l) => l.id !== list.id) });
+        return (previous) =>
+          withLists(
+            previous,
+            previous.set.lists.filter((l) => l.id !== list.id),
+          );
       }, 'Failed to delete the list'),
   };
 }
