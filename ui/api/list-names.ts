@@ -9,7 +9,7 @@ export const NAME_LENGTH_TEXT = `Name must be 1 to ${MAX_LIST_NAME_CHARS} charac
 export const NAME_CONTROL_TEXT = 'Name must not contain control characters';
 export const NAME_TAKEN_TEXT = 'A list with this name already exists';
 export const LIST_FULL_TEXT = 'This list is full';
-export const TOO_MANY_LISTS_TEXT = `No more than ${MAX_LISTS} lists can be kept`;
+export const TOO_MANY_LISTS_TEXT = `You can have at most ${MAX_LISTS} lists`;
 
 /** A refused change of the lists, with the text to show. */
 export class ListChangeError extends Error {

@@ -82,7 +82,7 @@ describe('changing the local lists', () => {
 
   it('keeps at most 50 lists, the default one included', () => {
     for (let i = 1; i < 50; i++) createLocalList(`List ${i}`);
-    expect(() => createLocalList('One more')).toThrow('No more than 50 lists can be kept');
+    expect(() => createLocalList('One more')).toThrow('You can have at most 50 lists');
     expect(loadLocalLists()).toHaveLength(50);
   });
 

@@ -1,12 +1,15 @@
 // A person keeps a second watchlist: makes it on the watchlist screen, fills it from the
 // quote page's menu of lists, sorts it, restarts the app and finds it, sorted as left; the
-// screens with the tab row and the menus open pass axe-core. Then they register and are
-// offered this machine's list for the new account. One fresh profile serves the tests, in order.
+// screens with the tab row and the menus open pass axe-core. Then they register, are offered
+// this machine's list for the new account, and keep a second list on the account too. One
+// fresh profile serves the tests, in order.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openApp } from '../lib/app.mjs';
 import { axeViolations, severe } from '../lib/axe.mjs';
+import { keyringSecret } from '../lib/keyring.mjs';
 import { Key, pressKeys } from '../lib/keys.mjs';
+import { serviceGet } from '../lib/service-reads.mjs';
 import { eventually } from '../lib/shell.mjs';
 import { startScenario, stopScenario } from '../lib/scenario.mjs';
 
@@ -143,4 +146,30 @@ test("after registering, the watchlist offers this machine's symbols once, and C
   await app.goTo('Watchlist');
   assert.deepEqual(await eventually(shownSymbols, (s) => s.length === 6), [...DEFAULTS, 'IBM']);
   assert.equal(await app.shows('Copy'), false);
+});
+
+test("signed in, a second list lives on the account and the quote page's menu fills it", async () => {
+  const token = await eventually(() => keyringSecret('orvane-app-desktop:token'), Boolean);
+  assert.deepEqual((await serviceGet('/api/watchlist/items', token)).items.map((i) => i.symbol), [...DEFAULTS, 'IBM']);
+  // This machine's own second list is not the account's.
+  assert.deepEqual(await tabs(), []);
+
+  await app.press('+ New list');
+  await app.fill('List name', 'watchlist');
+  await pressKeys(app.session, Key.Enter);
+  await app.sees('409 Conflict — A list with this name already exists');
+  await app.fill('List name', 'Account ideas');
+  await pressKeys(app.session, Key.Enter);
+  await app.until('return document.querySelectorAll("[role=tab]").length === 2;');
+  assert.deepEqual(await tabs(), ['Watchlist', 'Account ideas*']);
+
+  await addFromMenu('AMD', 'Account ideas');
+  const { lists } = await serviceGet('/api/watchlists', token);
+  assert.deepEqual(lists.map((l) => [l.name, l.isDefault]), [['Watchlist', true], ['Account ideas', false]]);
+  const ideas = lists.find((l) => !l.isDefault);
+  assert.deepEqual((await serviceGet(`/api/watchlists/${ideas.id}/items`, token)).items.map((i) => i.symbol), ['AMD']);
+  await pressKeys(app.session, Key.Escape);
+  await app.goTo('Watchlist');
+  await app.session.click(await app.session.find('[role=tab]:last-child'));
+  assert.deepEqual(await eventually(shownSymbols, (s) => s.length === 1), ['AMD']);
 });
