@@ -65,10 +65,14 @@ async function accountLists(): Promise<WatchlistSet> {
   return { lists, canCreate: true };
 }
 
-export async function loadWatchlists(signedIn: boolean): Promise<WatchlistSet> {
-  if (signedIn) return accountLists();
+/** This machine's lists, read at once (they need no answer). */
+export function localWatchlists(): WatchlistSet {
   const lists = loadLocalLists().map((l) => ({ id: l.id, name: l.name, isDefault: l.id === LOCAL_DEFAULT_ID }));
   return { lists, canCreate: true };
+}
+
+export async function loadWatchlists(signedIn: boolean): Promise<WatchlistSet> {
+  return signedIn ? accountLists() : localWatchlists();
 }
 
 /** The list's symbols: as the service spells them, or as stored on this machine. */

@@ -96,6 +96,7 @@ test('a second list: made on the watchlist screen, filled from the quote page, s
 
   await app.goTo('Watchlist');
   // The arrow key moves from the default list to the next one.
+  await eventually(tabs, (t) => t.length === 2);
   await app.session.click(await app.session.find('[role=tab][aria-selected=true]'));
   await pressKeys(app.session, Key.ArrowRight);
   await app.until('return document.activeElement?.innerText.trim() === "Ideas";');
@@ -170,6 +171,8 @@ test("signed in, a second list lives on the account and the quote page's menu fi
   assert.deepEqual((await serviceGet(`/api/watchlists/${ideas.id}/items`, token)).items.map((i) => i.symbol), ['AMD']);
   await pressKeys(app.session, Key.Escape);
   await app.goTo('Watchlist');
+  // The account's lists answer after the screen is drawn.
+  assert.deepEqual(await eventually(tabs, (t) => t.length === 2), ['Watchlist*', 'Account ideas']);
   await app.session.click(await app.session.find('[role=tab]:last-child'));
   assert.deepEqual(await eventually(shownSymbols, (s) => s.length === 1), ['AMD']);
 });

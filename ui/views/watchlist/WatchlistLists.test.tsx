@@ -133,6 +133,8 @@ describe('the lists of this machine', () => {
     ]);
     serve({});
     show();
+    // This machine's lists need no answer: the row is there from the first drawing.
+    expect(tabs()).toEqual(['Watchlist*', 'Ideas', 'Banks']);
     await answersArrive();
     const key = async (name: string) => {
       fireEvent.keyDown(document.activeElement!, { key: name });

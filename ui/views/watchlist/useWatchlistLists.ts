@@ -9,6 +9,7 @@ import {
   createList,
   deleteList,
   loadWatchlists,
+  localWatchlists,
   renameList,
   type ListSummary,
   type WatchlistSet,
@@ -38,8 +39,10 @@ export interface WatchlistLists {
 }
 
 /** Whose lists they are: this machine's or an account's (a fresh record of the same user keeps them). */
+const LOCAL_OWNER = 'local';
+
 function ownerOf(user: User | null): string {
-  return user ? `account:${user.email.toLowerCase()}` : 'local';
+  return user ? `account:${user.email.toLowerCase()}` : LOCAL_OWNER;
 }
 
 interface ListsState {
@@ -48,7 +51,12 @@ interface ListsState {
   shownKey: string;
 }
 
-const fresh = (owner: string): ListsState => ({ owner, set: DEFAULT_ONLY, shownKey: LOCAL_DEFAULT_ID });
+/** An owner's lists before their load answers: this machine's are read at once, so the tab row never jumps in. */
+const fresh = (owner: string): ListsState => ({
+  owner,
+  set: owner === LOCAL_OWNER ? localWatchlists() : DEFAULT_ONLY,
+  shownKey: LOCAL_DEFAULT_ID,
+});
 
 export function useWatchlistLists(user: User | null): WatchlistLists {
   const signedIn = user !== null;
