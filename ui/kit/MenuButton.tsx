@@ -123,11 +123,11 @@ export function MenuButton({ children, label, buttonClass, items, note, onOpenCh
         {children}
       </button>
       {open && (
-        <div class="menu-popup">
+        <div class="menu-popup plain-case">
           <ul id={menuId} ref={menu} role="menu" aria-label={label} tabIndex={-1} onKeyDown={onMenuKey}>
             {items === undefined ? (
               <li role="none">
-                <span role="menuitem" aria-disabled="true" tabIndex={-1} class="menu-item menu-item-pending">
+                <span role="menuitem" aria-disabled="true" tabIndex={-1} class="menu-item menu-item-pending text-muted">
                   Loading…
                 </span>
               </li>
@@ -140,7 +140,7 @@ export function MenuButton({ children, label, buttonClass, items, note, onOpenCh
                     aria-checked={item.checked}
                     aria-disabled={item.disabled || undefined}
                     tabIndex={-1}
-                    class={classNames('menu-item', item.disabled && 'menu-item-disabled')}
+                    class={classNames('menu-item row', item.disabled && 'menu-item-disabled text-muted')}
                     onClick={() => choose(item)}
                   >
                     {item.checked !== undefined && (
@@ -148,14 +148,14 @@ export function MenuButton({ children, label, buttonClass, items, note, onOpenCh
                         {item.checked ? '✓' : ''}
                       </span>
                     )}
-                    <span class="menu-item-label">{item.label}</span>
+                    <span class="menu-item-label truncate">{item.label}</span>
                   </button>
                 </li>
               ))
             )}
           </ul>
           {note && (
-            <p class="menu-note" role="alert">
+            <p class="menu-note text-loss" role="alert">
               {note}
             </p>
           )}

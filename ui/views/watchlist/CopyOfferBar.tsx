@@ -1,5 +1,4 @@
 import type { CopyOffer } from './useCopyOffer';
-import '../../kit/OutlineButton.css';
 import './CopyOfferBar.css';
 
 /** "Copy 3 symbols from this computer to your account", with Copy and Not now. */
@@ -11,10 +10,10 @@ export function CopyOfferBar({ offer }: { offer: CopyOffer }) {
         <p>
           Copy {count} {count === 1 ? 'symbol' : 'symbols'} from this computer to your account
         </p>
-        <p class="copy-offer-symbols num">{offer.symbols.join(', ')}</p>
+        <p class="copy-offer-symbols num truncate text-secondary">{offer.symbols.join(', ')}</p>
       </div>
       {offer.error && (
-        <p class="copy-offer-error" role="alert">
+        <p class="copy-offer-error text-loss" role="alert">
           {offer.error}
         </p>
       )}
@@ -22,7 +21,12 @@ export function CopyOfferBar({ offer }: { offer: CopyOffer }) {
         <button type="button" class="outline-button" disabled={offer.busy} onClick={offer.copy}>
           {offer.busy ? 'Copying…' : 'Copy'}
         </button>
-        <button type="button" class="copy-offer-dismiss" disabled={offer.busy} onClick={offer.dismiss}>
+        <button
+          type="button"
+          class="copy-offer-dismiss caps quiet-button text-secondary"
+          disabled={offer.busy}
+          onClick={offer.dismiss}
+        >
           Not now
         </button>
       </div>

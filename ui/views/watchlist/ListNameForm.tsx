@@ -48,7 +48,7 @@ export function ListNameForm({ initial = '', submitLabel, onSubmit, onCancel }: 
     <form class="list-name-form" onSubmit={(event) => void submit(event)} onKeyDown={onKeyDown}>
       <input
         ref={field}
-        class="list-name-field"
+        class="list-name-field text-field"
         aria-label="List name"
         placeholder="List name"
         value={name}
@@ -58,14 +58,14 @@ export function ListNameForm({ initial = '', submitLabel, onSubmit, onCancel }: 
         aria-describedby={error !== undefined ? errorId : undefined}
         onInput={(event) => setName(event.currentTarget.value)}
       />
-      <button type="submit" class="list-name-submit" disabled={busy}>
+      <button type="submit" class="list-name-submit caps quiet-button text-secondary" disabled={busy}>
         {submitLabel}
       </button>
-      <button type="button" class="list-name-cancel" onClick={onCancel}>
+      <button type="button" class="list-name-cancel caps quiet-button text-secondary" onClick={onCancel}>
         Cancel
       </button>
       {error !== undefined && (
-        <p id={errorId} class="list-name-error" role="alert">
+        <p id={errorId} class="list-name-error text-loss" role="alert">
           {error}
         </p>
       )}

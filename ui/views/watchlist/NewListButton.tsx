@@ -19,7 +19,7 @@ export function NewListButton({ onCreate }: NewListButtonProps) {
   }, [naming]);
   if (!naming) {
     return (
-      <button ref={button} type="button" class="new-list-button" onClick={() => setNaming(true)}>
+      <button ref={button} type="button" class="new-list-button caps text-secondary" onClick={() => setNaming(true)}>
         + New list
       </button>
     );

@@ -54,8 +54,8 @@ export function WatchlistTabs({ lists, shown, onShow, onRename, onDelete }: Watc
   };
 
   return (
-    <div class="watchlist-tabs">
-      <div role="tablist" aria-label="Watchlists" class="watchlist-tab-list">
+    <div class="watchlist-tabs row">
+      <div role="tablist" aria-label="Watchlists" class="watchlist-tab-list row">
         {lists.map((list) => {
           const selected = listKey(list) === shownKey;
           return (
@@ -64,7 +64,7 @@ export function WatchlistTabs({ lists, shown, onShow, onRename, onDelete }: Watc
               id={tabId(list)}
               type="button"
               role="tab"
-              class="watchlist-tab"
+              class="watchlist-tab truncate"
               aria-selected={selected}
               aria-controls={selected ? TAB_PANEL_ID : undefined}
               tabIndex={selected ? 0 : -1}
@@ -80,7 +80,11 @@ export function WatchlistTabs({ lists, shown, onShow, onRename, onDelete }: Watc
         })}
       </div>
       {mode.kind === 'idle' && (
-        <MenuButton label={`Actions for the list ${shown.name}`} buttonClass="watchlist-tab-actions" items={actions}>
+        <MenuButton
+          label={`Actions for the list ${shown.name}`}
+          buttonClass="watchlist-tab-actions text-secondary"
+          items={actions}
+        >
           ⋯
         </MenuButton>
       )}
@@ -132,7 +136,7 @@ function DeleteConfirm({ name, busy, error, onConfirm, onCancel }: DeleteConfirm
   useLayoutEffect(() => yes.current?.focus(), []);
   return (
     <div
-      class="watchlist-delete-confirm"
+      class="watchlist-delete-confirm row"
       role="group"
       aria-label={`Delete the list ${name}`}
       onKeyDown={(event) => {
@@ -143,14 +147,14 @@ function DeleteConfirm({ name, busy, error, onConfirm, onCancel }: DeleteConfirm
       }}
     >
       <span>Delete “{name}” and its symbols?</span>
-      <button type="button" class="watchlist-delete-yes" disabled={busy} ref={yes} onClick={onConfirm}>
+      <button type="button" class="watchlist-delete-yes caps text-loss" disabled={busy} ref={yes} onClick={onConfirm}>
         Delete
       </button>
-      <button type="button" class="watchlist-delete-no" onClick={onCancel}>
+      <button type="button" class="watchlist-delete-no caps quiet-button text-secondary" onClick={onCancel}>
         Cancel
       </button>
       {error !== undefined && (
-        <p class="watchlist-delete-error" role="alert">
+        <p class="watchlist-delete-error text-loss" role="alert">
           {error}
         </p>
       )}
