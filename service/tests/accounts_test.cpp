@@ -1,4 +1,5 @@
-// Registration, sign-in and the current user, end to end against the real service.
+// Registration, sign-in, sign-out and the current user, end to end against the real service.
+#include "raw_http.h"
 #include "service_process.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,53 @@ TEST_F(AccountsTest, RepeatedFailedSignInsAreRefusedForAWhile) {
                         R"({"email":"dave@example.com","password":"daves password"})")
                   .status,
               200);
+}
+
+TEST_F(AccountsTest, SignOutRevokesThatTokenOnly) {
+    auto http = client();
+    const auto token = register_account("erin@example.com", "erins password");
+    const auto other = post_json(http, "/api/auth/token",
+                                 R"({"email":"erin@example.com","password":"erins password"})");
+    ASSERT_EQ(other.status, 200);
+    const std::string other_token = other.body["token"];
+    ASSERT_EQ(get_json(http, "/api/auth/me", token).status, 200); // now cached by the service
+
+    // A 204 without a body, on a connection that then carries on with the next request.
+    RawConnection connection(s_service->port());
+    ASSERT_TRUE(connection.send("POST /api/auth/signout HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Authorization: Bearer " +
+                                token +
+                                "\r\nContent-Length: 0\r\n\r\n"
+                                "GET /api/auth/me HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Authorization: Bearer " +
+                                token + "\r\n\r\n"));
+    const auto signed_out = connection.read_response();
+    ASSERT_TRUE(signed_out);
+    EXPECT_EQ(signed_out->status, 204);
+    EXPECT_EQ(signed_out->head.find("Content-Length"), std::string::npos) << signed_out->head;
+    const auto after = connection.read_response();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 401);
+    EXPECT_EQ(after->body, R"({"error":"Session expired or invalid; sign in again"})");
+
+    EXPECT_EQ(get_json(http, "/api/watchlist/items", token).status, 401);
+    EXPECT_EQ(get_json(http, "/api/auth/me", other_token).status, 200);
+    struct Case {
+        std::string token;
+        const char* error;
+    };
+    const Case refused[] = {
+        {token, "Session expired or invalid; sign in again"}, // signed out already
+        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+         "Session expired or invalid; sign in again"},
+        {"", "Sign-in required"},
+    };
+    for (const auto& c : refused) {
+        const auto reply = post_json(http, "/api/auth/signout", "", c.token);
+        EXPECT_EQ(reply.status, 401) << c.token;
+        EXPECT_EQ(reply.body.value("error", ""), c.error) << c.token;
+    }
+    EXPECT_EQ(get_json(http, "/api/auth/me", other_token).status, 200);
 }
 
 } // namespace

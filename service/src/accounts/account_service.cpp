@@ -7,6 +7,10 @@ namespace orvane::service::accounts {
 
 namespace {
 
+Error invalid_session() {
+    return {ErrorCode::unauthorized, "Session expired or invalid; sign in again"};
+}
+
 Error wrong_credentials() {
     return {ErrorCode::unauthorized, "Wrong e-mail or password"};
 }
@@ -59,7 +63,8 @@ Error refused(const LoginThrottle::Refusal& refusal) {
 
 } // namespace
 
-AccountService::AccountService(db::Database& database, const AccountPolicy& policy)
+AccountService::AccountService(db::Database& database, const AccountPolicy& policy,
+                               SessionCache::Now cache_clock)
     : m_store(database), m_hasher(policy.max_concurrent_hashes),
       m_throttle({policy.max_failed_sign_ins, policy.failure_window, policy.lockout,
                   policy.longest_lockout},
@@ -67,6 +72,7 @@ AccountService::AccountService(db::Database& database, const AccountPolicy& poli
                   policy.longest_lockout},
                  {policy.max_registrations_per_source, policy.failure_window, policy.lockout,
                   policy.longest_lockout}),
+      m_sessions(policy.session_cache, std::move(cache_clock)),
       m_token_lifetime(policy.token_lifetime) {}
 
 NewSession AccountService::new_session(const IssuedToken& token) const {
@@ -139,10 +145,40 @@ Result<SignedIn> AccountService::sign_in(std::string_view email, std::string_vie
 
 Result<User> AccountService::authenticate(std::string_view token) {
     const auto hash = hash_presented_token(token);
-    auto user = hash ? m_store.user_for_session(*hash, unix_now()) : std::nullopt;
-    if (!user)
-        return Error{ErrorCode::unauthorized, "Session expired or invalid; sign in again"};
-    return std::move(*user);
+    if (!hash)
+        return invalid_session();
+    check_revocations();
+    const auto now = unix_now();
+    if (auto cached = m_sessions.find(*hash); cached && cached->expires_at > now)
+        return std::move(cached->user);
+    // Taken before the lookup, so that a sign-out meanwhile keeps this answer out of the cache.
+    const auto ticket = m_sessions.ticket();
+    auto owner = m_store.session_owner(*hash, now);
+    if (!owner)
+        return invalid_session();
+    m_sessions.keep(ticket, *hash, *owner);
+    return std::move(owner->user);
+}
+
+Result<Done> AccountService::sign_out(std::string_view token) {
+    const auto hash = hash_presented_token(token);
+    if (!hash || !m_store.delete_session(*hash, unix_now()))
+        return invalid_session();
+    // After the commit: a lookup that read the session before it cannot cache it any more.
+    m_sessions.forget(*hash);
+    return Done{};
+}
+
+void AccountService::check_revocations() {
+    const auto claim = m_sessions.claim_revocation_check();
+    if (!claim)
+        return;
+    try {
+        m_sessions.revocations_read(*claim, m_store.revocation_counter());
+    } catch (...) {
+        m_sessions.revocation_check_failed(*claim);
+        throw;
+    }
 }
 
 } // namespace orvane::service::accounts

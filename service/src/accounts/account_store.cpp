@@ -68,16 +68,38 @@ void AccountStore::add_session(std::int64_t user_id, const NewSession& session) 
     });
 }
 
-std::optional<User> AccountStore::user_for_session(const TokenHash& token_hash, std::int64_t now) {
+std::optional<CachedSession> AccountStore::session_owner(const TokenHash& token_hash,
+                                                         std::int64_t now) {
     auto connection = m_database.acquire();
     auto select = connection->prepare(
-        "SELECT users.id, users.email, users.name, users.created_at FROM sessions "
-        "JOIN users ON users.id = sessions.user_id WHERE sessions.token_hash = ? AND "
-        "sessions.expires_at > ?");
+        "SELECT users.id, users.email, users.name, users.created_at, sessions.expires_at "
+        "FROM sessions JOIN users ON users.id = sessions.user_id "
+        "WHERE sessions.token_hash = ? AND sessions.expires_at > ?");
     select.bind_blob(1, token_hash.data(), token_hash.size()).bind(2, now);
     if (!select.step())
         return std::nullopt;
-    return read_user(select);
+    return CachedSession{read_user(select), select.column_int(4)};
+}
+
+bool AccountStore::delete_session(const TokenHash& token_hash, std::int64_t now) {
+    return m_database.write([&](db::Connection& connection) {
+        auto remove =
+            connection.prepare("DELETE FROM sessions WHERE token_hash = ? AND expires_at > ?");
+        remove.bind_blob(1, token_hash.data(), token_hash.size()).bind(2, now);
+        remove.run();
+        if (connection.changes() == 0)
+            return false;
+        connection.execute("UPDATE session_revocations SET counter = counter + 1 WHERE id = 1");
+        return true;
+    });
+}
+
+std::int64_t AccountStore::revocation_counter() {
+    auto connection = m_database.acquire();
+    auto select = connection->prepare("SELECT counter FROM session_revocations WHERE id = 1");
+    if (!select.step())
+        throw db::StorageError("the session revocation counter is missing");
+    return select.column_int(0);
 }
 
 } // namespace orvane::service::accounts

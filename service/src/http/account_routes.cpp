@@ -59,6 +59,17 @@ Response post_auth_token(const Request& req, accounts::AccountService& accounts)
     return reply_json(200, to_json(signed_in.value()));
 }
 
+Response post_auth_signout(const Request& req, accounts::AccountService& accounts) {
+    const auto token = bearer_token(req);
+    if (!token)
+        return reply_failure(token.error());
+    if (auto signed_out = accounts.sign_out(token.value()); !signed_out)
+        return reply_failure(signed_out.error());
+    Response no_content;
+    no_content.status = 204;
+    return no_content;
+}
+
 Response get_auth_me(const Request& req, accounts::AccountService& accounts) {
     auto user = authenticate_request(req, accounts);
     if (!user)

@@ -2,13 +2,20 @@
 
 namespace orvane::service {
 
-Result<accounts::User> authenticate_request(const Request& req,
-                                            accounts::AccountService& accounts) {
+Result<std::string_view> bearer_token(const Request& req) {
     constexpr std::string_view kScheme = "Bearer ";
     const auto header = req.headers.value("Authorization");
     if (header.size() <= kScheme.size() || !names_equal(header.substr(0, kScheme.size()), kScheme))
         return Error{ErrorCode::unauthorized, "Sign-in required"};
-    return accounts.authenticate(header.substr(kScheme.size()));
+    return header.substr(kScheme.size());
+}
+
+Result<accounts::User> authenticate_request(const Request& req,
+                                            accounts::AccountService& accounts) {
+    const auto token = bearer_token(req);
+    if (!token)
+        return token.error();
+    return accounts.authenticate(token.value());
 }
 
 } // namespace orvane::service

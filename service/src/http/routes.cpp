@@ -18,6 +18,8 @@ void register_routes(Router& server, RouteServices& services) {
     server.post(
         "/api/auth/token",
         [&accounts](const Request& req) { return post_auth_token(req, accounts); }, hashing);
+    server.post("/api/auth/signout",
+                [&accounts](const Request& req) { return post_auth_signout(req, accounts); });
     server.get("/api/auth/me",
                [&accounts](const Request& req) { return get_auth_me(req, accounts); });
 

@@ -34,9 +34,12 @@ std::string response_head(const Response& res, bool close, bool http10) {
         head += value;
         head += "\r\n";
     }
-    head += "Content-Length: ";
-    head += std::to_string(res.body_size());
-    head += "\r\n";
+    // A 204 has no body by definition and must not announce one.
+    if (res.status != 204) {
+        head += "Content-Length: ";
+        head += std::to_string(res.body_size());
+        head += "\r\n";
+    }
     if (close)
         head += "Connection: close\r\n";
     else if (http10)
