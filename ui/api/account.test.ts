@@ -11,6 +11,7 @@ import {
   removeHolding,
   removeWatchlistItem,
   requestToken,
+  revokeToken,
 } from './account';
 import { ApiError, UnexpectedAnswerError } from './request';
 import { storeToken } from './token-store';
@@ -119,5 +120,23 @@ describe('fetchCurrentUser', () => {
   it('yields null on a transport failure', async () => {
     failWith('offline');
     expect(await fetchCurrentUser()).toBeNull();
+  });
+});
+
+describe('revokeToken', () => {
+  it('sends the token it is given, not the stored one, and reads no body from the 204', async () => {
+    storeToken('other');
+    answerWith({ status: 204, statusText: 'No Content', bodyFails: true });
+    expect(await revokeToken('old-tok')).toBe(true);
+    expect(sent()).toEqual([['POST', '/api/auth/signout', 'Bearer old-tok', null]]);
+  });
+
+  it.each([
+    ['a 401', () => answerWith({ status: 401, statusText: 'Unauthorized', body: { error: 'expired' } })],
+    ['a 500', () => answerWith({ status: 500, statusText: 'Internal Server Error' })],
+    ['a transport failure', () => failWith('could not connect')],
+  ])('yields false on %s, never throwing', async (_, arrange) => {
+    arrange();
+    expect(await revokeToken('tok')).toBe(false);
   });
 });

@@ -1,5 +1,5 @@
-// Account calls of the service. All but fetchCurrentUser let the request core's failure
-// reach the caller unchanged.
+// Account calls of the service. All but fetchCurrentUser and revokeToken let the request
+// core's failure reach the caller unchanged.
 import { listMember, recordMember } from './answer-members';
 import { percentEncode } from './percent-encode';
 import { apiRequest, UnexpectedAnswerError } from './request';
@@ -28,6 +28,19 @@ export async function fetchCurrentUser(): Promise<User | null> {
     return recordMember<User>(await apiRequest('/api/auth/me', { auth: true }), 'user') ?? null;
   } catch {
     return null;
+  }
+}
+
+/**
+ * Asks the service to revoke this token (204 No Content). Yields whether the service did;
+ * never throws, since the caller has signed out locally whatever the answer.
+ */
+export async function revokeToken(token: string): Promise<boolean> {
+  try {
+    await apiRequest('/api/auth/signout', { method: 'POST', bearer: token, noContent: true });
+    return true;
+  } catch {
+    return false;
   }
 }
 

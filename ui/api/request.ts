@@ -12,6 +12,13 @@ export interface RequestOptions {
   body?: unknown;
   /** Attach "authorization: Bearer <token>" when a token is stored. */
   auth?: boolean;
+  /**
+   * Attach this token instead of the stored one, without waiting for the credential store:
+   * for a call about a token that is no longer the stored one (sign-out).
+   */
+  bearer?: string;
+  /** The call answers 204 No Content: a success answer yields undefined, its body unread. */
+  noContent?: boolean;
 }
 
 /** An answer whose status lies outside 200–299. */
@@ -47,15 +54,17 @@ const encoder = new TextEncoder();
 
 /**
  * Sends one request to the service. Fails with ApiError on an error status, with the JSON
- * parser's error for a success answer that is not JSON (204 included), and with the shell's
- * error for a refused URL or a transport failure.
+ * parser's error for a success answer that is not JSON (204 included, unless the call says
+ * noContent), and with the shell's error for a refused URL or a transport failure.
  */
 export async function apiRequest<T = unknown>(path: string, options: RequestOptions = {}): Promise<T> {
   const url = apiBaseUrl() + path;
   const headers: Record<string, string> = {};
   const hasBody = options.body !== undefined && options.body !== null;
   if (hasBody) headers['content-type'] = 'application/json';
-  if (options.auth) {
+  if (options.bearer) {
+    headers['authorization'] = `Bearer ${options.bearer}`;
+  } else if (options.auth) {
     // At start-up the credential store may not have answered yet; going without the token
     // would turn a signed-in user's first requests into 401s.
     if (!isTokenStoreReady()) await initTokenStore();
@@ -66,6 +75,7 @@ export async function apiRequest<T = unknown>(path: string, options: RequestOpti
   if (hasBody) init.body = encoder.encode(JSON.stringify(options.body));
   const response = await nativeFetch(url, init);
   if (response.status >= 200 && response.status <= 299) {
+    if (options.noContent) return undefined as T;
     return JSON.parse(await response.text()) as T;
   }
   throw new ApiError(response.status, response.statusText, await readErrorText(response));

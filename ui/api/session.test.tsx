@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { answerWith, failWith, requests, type FakeAnswer } from '../testing/fake-http';
 import { holdSecrets, secrets } from '../testing/fake-secrets';
 import { resetFakes } from '../testing/reset';
-import { ApiError } from './request';
+import { ApiError, apiRequest } from './request';
 import { AuthContext, useAccountSession, useAuth, type AccountSession } from './session';
 import { initTokenStore, loadToken, TOKEN_KEY, tokenWritesSettled } from './token-store';
 import { USER_KEY } from './user-store';
@@ -151,7 +151,7 @@ describe('start-up check', () => {
   });
 });
 
-describe('sign-in, registration, sign-out', () => {
+describe('sign-in and registration', () => {
   it('signs in: token into the credential store, user into local storage and the session', async () => {
     await start({});
     answerWith(OK_SIGN_IN);
@@ -208,17 +208,75 @@ describe('sign-in, registration, sign-out', () => {
     expect(secrets.has(TOKEN_KEY)).toBe(false);
     expect(screen.getByText('in:d@x.test')).toBeTruthy();
   });
+});
 
-  it('signs out locally without any request', async () => {
+describe('sign-out', () => {
+  const REVOKE = 'http://localhost:3000/api/auth/signout';
+
+  async function startSignedIn() {
     answerWith({ status: 200, body: { user: ANN } });
     await start({ token: 'tok', user: ANN });
     await screen.findByText('in:ann@x.test');
-    const before = requests.length;
+  }
+
+  it('signs out at once, before the service has answered the revocation of the token', async () => {
+    await startSignedIn();
+    const release = holdAnswers();
     act(() => session.signOut());
-    await tokenWritesSettled();
-    expect(requests).toHaveLength(before);
     expect(screen.getByText('out')).toBeTruthy();
-    expect([secrets.has(TOKEN_KEY), storedUser()]).toEqual([false, null]);
+    expect([loadToken(), storedUser()]).toEqual([null, null]);
+    expect(requests.at(-1)).toEqual({
+      url: REVOKE,
+      method: 'POST',
+      headers: { authorization: 'Bearer tok' },
+      body: undefined,
+    });
+    await release({ status: 204, statusText: 'No Content' });
+    await tokenWritesSettled();
+    expect(screen.getByText('out')).toBeTruthy();
+    expect(secrets.has(TOKEN_KEY)).toBe(false);
+    // Nothing kept the token: later account calls go without one.
+    answerWith({ status: 200, body: { items: [] } });
+    await apiRequest('/api/watchlist/items', { auth: true });
+    expect(requests.at(-1)!.headers).toEqual({});
+  });
+
+  it.each([
+    ['answers 401', () => answerWith({ status: 401, statusText: 'Unauthorized', body: { error: 'expired' } })],
+    ['answers 500', () => answerWith({ status: 500, statusText: 'Internal Server Error' })],
+    ['cannot be reached', () => failWith('could not connect')],
+  ])('signs out all the same when the service %s', async (_, arrange) => {
+    await startSignedIn();
+    arrange();
+    act(() => session.signOut());
+    expect(screen.getByText('out')).toBeTruthy();
+    await act(async () => {}); // let the failed revocation settle: it must not escape
+    await tokenWritesSettled();
+    expect(requests.at(-1)).toMatchObject({ url: REVOKE, headers: { authorization: 'Bearer tok' } });
+    expect(screen.getByText('out')).toBeTruthy();
+    expect([loadToken(), secrets.has(TOKEN_KEY), storedUser()]).toEqual([null, false, null]);
+  });
+
+  it('revokes the old token only: a sign-in made before its answer keeps the new one', async () => {
+    await startSignedIn();
+    const release = holdAnswers();
+    act(() => session.signOut());
+    const signingIn = act(() => session.signIn('bob@x.test', 'pw'));
+    await release(OK_SIGN_IN, true);
+    await signingIn;
+    await release({ status: 401, statusText: 'Unauthorized' }); // the revocation of "tok"
+    await tokenWritesSettled();
+    expect(requests.find((r) => r.url === REVOKE)!.headers).toEqual({ authorization: 'Bearer tok' });
+    expect(screen.getByText('in:bob@x.test')).toBeTruthy();
+    expect([loadToken(), secrets.get(TOKEN_KEY)]).toEqual(['new-tok', 'new-tok']);
+  });
+
+  it('sends nothing when no token is stored', async () => {
+    await start({ user: ANN });
+    act(() => session.signOut());
+    await act(async () => {});
+    expect(requests).toHaveLength(0);
+    expect(screen.getByText('out')).toBeTruthy();
   });
 });
 

@@ -3,7 +3,7 @@
 import { createContext } from 'preact';
 import { useCallback, useContext, useEffect, useMemo, useState } from 'preact/hooks';
 import { useLatest } from '../kit/useLatest';
-import { fetchCurrentUser, registerAccount, requestToken } from './account';
+import { fetchCurrentUser, registerAccount, requestToken, revokeToken } from './account';
 import type { TokenAnswer, User } from './account-types';
 import { initTokenStore, isTokenStoreReady, loadToken, storeToken } from './token-store';
 import { loadStoredUser, storeUser } from './user-store';
@@ -15,7 +15,10 @@ export interface AccountSession {
   loading: boolean;
   signIn(email: string, password: string): Promise<void>;
   register(email: string, password: string, name?: string): Promise<void>;
-  /** Local only: the token is not revoked on the service. */
+  /**
+   * Signs out on this machine at once and asks the service to revoke the token; the local
+   * sign-out neither waits for that request nor depends on its outcome.
+   */
   signOut(): void;
 }
 
@@ -81,10 +84,13 @@ export function useAccountSession(): AccountSession {
   );
   const signOut = useCallback(() => {
     latest.next();
+    // Taken before the stored copy goes; afterwards only the revocation request holds it.
+    const token = loadToken();
     storeToken(null);
     storeUser(null);
     setUser(null);
     setLoading(false);
+    if (token) void revokeToken(token);
   }, [latest]);
 
   return useMemo(() => ({ user, loading, signIn, register, signOut }), [user, loading, signIn, register, signOut]);

@@ -151,7 +151,8 @@ describe('NewsList watchlist groups', () => {
     const before = requests.length;
     act(() => session.signOut());
     expect(panel('From your watchlist')).toBeNull();
-    expect(requests.length).toBe(before);
+    // The session's revocation of the token is the only request: the view asks for nothing.
+    expect(requests.slice(before).map((r) => new URL(r.url).pathname)).toEqual(['/api/auth/signout']);
   });
 
   it('drops watchlist answers that arrive after signing out', async () => {
