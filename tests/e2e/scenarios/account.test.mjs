@@ -133,6 +133,9 @@ test('register, keep lists on the server, sign out and in, and stay signed in ac
   await app.sees('Sign in to track holdings across devices.');
   assert.equal(await app.headerContext(), 'PORTFOLIO', 'signing out stays on the screen');
   assert.equal(await eventually(() => keyringSecret(TOKEN_KEY), (v) => v === null), null, 'signing out clears the keyring');
+  const meWithOldToken = () => serviceGet('/api/auth/me', token).then(() => 'accepted', (error) => error.message);
+  assert.equal(await eventually(meWithOldToken, (v) => v !== 'accepted'), 'GET /api/auth/me: 401',
+    'signing out revoked the token on the service');
 
   await app.goTo('Sign in');
   await app.fill('Email', EMAIL);
