@@ -13,39 +13,16 @@ import { pageCall } from '../../tests/e2e/lib/page-bridge.mjs';
 const binary = resolve(process.argv[2] ?? 'build/shell/orvane');
 const ROUNDS = { json: 50, mib1: 20, mib8: 10 };
 
-// In the page: the same steps as ui/native/http.ts (open, send asking for a small body to
-// come along, else read until the end flag, asking for each next chunk before decoding
-// the current one; decode base64 into bytes), and the web view's fetch, each timed per
+// In the page: the same steps as ui/native/http.ts (open; send, which answers the first
+// chunk and a small body whole; read the rest, asking for each next chunk before keeping
+// the current one; chunks arrive as bytes), and the web view's fetch, each timed per
 // request.
 const measureScript = `
   const [path, rounds, done] = arguments;
   const url = 'http://localhost:3000' + path;
   ${pageCall}
-  const decode = typeof Uint8Array.fromBase64 === 'function'
-    ? (t) => Uint8Array.fromBase64(t)
-    : (t) => { const b = atob(t); const u = new Uint8Array(b.length); for (let i = 0; i < b.length; i++) u[i] = b.charCodeAt(i); return u; };
   async function viaShell() {
-    const rid = await call('http.fetch', { method: 'GET', url, headers: [], data: null });
-    const head = await call('http.fetch_send', { rid, inlineBody: 256 * 1024 });
-    if (typeof head.body === 'string') return decode(head.body).length;
-    const parts = [];
-    let total = 0;
-    const read = () => call('http.fetch_read_body', { rid: head.rid });
-    const flagOf = (t) => { const tail = decode(t.slice(-4)); return tail[tail.length - 1]; };
-    let next = read();
-    for (;;) {
-      const text = await next;
-      // As http.ts does: the next chunk is asked for before this one is decoded.
-      next = flagOf(text) === 0 ? read() : undefined;
-      const chunk = decode(text);
-      if (chunk[chunk.length - 1] === 1) break;
-      parts.push(chunk.subarray(0, chunk.length - 1));
-      total += chunk.length - 1;
-    }
-    const body = new Uint8Array(total);
-    let at = 0;
-    for (const p of parts) { body.set(p, at); at += p.length; }
-    return body.length;
+    return (await fetchBytes({ method: 'GET', url, headers: [], data: null })).body.length;
   }
   async function viaWebView() {
     const r = await fetch(url, { cache: 'no-store' });
@@ -67,7 +44,7 @@ const measureScript = `
       for (let k = 0; k < batch; k++) await viaWebView();
       times.webview.push((performance.now() - t) / batch);
     }
-    return { ok: true, times, nativeBase64: typeof Uint8Array.fromBase64 === 'function' };
+    return { ok: true, times };
   })().then(done, (e) => done({ ok: false, error: e.message }));
 `;
 
@@ -91,17 +68,17 @@ try {
     if (!r.ok) throw new Error(`${name}: ${r.error}`);
     const shell = median(r.times.shell);
     const webview = median(r.times.webview);
-    results[name] = { shellMs: shell, webviewMs: webview, rounds: ROUNDS[name], nativeBase64: r.nativeBase64, raw: r.times };
+    results[name] = { shellMs: shell, webviewMs: webview, rounds: ROUNDS[name], raw: r.times };
     if (bytes) {
       const mibps = (ms) => (bytes / (1 << 20)) / (ms / 1000);
       console.log(
         `${name === 'mib1' ? '1 MiB' : '8 MiB'} body: shell ${mibps(shell).toFixed(0)} MiB/s (${shell.toFixed(1)} ms), ` +
-          `web view ${mibps(webview).toFixed(0)} MiB/s (${webview.toFixed(1)} ms); ratio ${(webview / shell).toFixed(2)} (target ≥ 0.5)`,
+          `web view ${mibps(webview).toFixed(0)} MiB/s (${webview.toFixed(1)} ms); ratio ${(webview / shell).toFixed(2)} (aim ≥ 0.8)`,
       );
     } else {
       console.log(
         `small JSON GET: shell ${shell.toFixed(2)} ms, web view ${webview.toFixed(2)} ms median of ${ROUNDS.json} batches of 10; ` +
-          `ratio ${(shell / webview).toFixed(2)} (target ≤ 1.5)`,
+          `ratio ${(shell / webview).toFixed(2)} (aim ≤ 1.10)`,
       );
     }
   }

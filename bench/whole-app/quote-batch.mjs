@@ -40,24 +40,10 @@ const freePort = () => new Promise((r) => {
 const measureScript = `
   const [url, rounds, done] = arguments;
   ${pageCall}
-  const decode = typeof Uint8Array.fromBase64 === 'function'
-    ? (t) => Uint8Array.fromBase64(t)
-    : (t) => { const b = atob(t); const u = new Uint8Array(b.length); for (let i = 0; i < b.length; i++) u[i] = b.charCodeAt(i); return u; };
   const text = new TextDecoder();
   async function viaShell() {
-    const rid = await call('http.fetch', { method: 'GET', url, headers: [], data: null });
-    const head = await call('http.fetch_send', { rid, inlineBody: 256 * 1024 });
-    if (typeof head.body === 'string') return JSON.parse(text.decode(decode(head.body))).quotes.length;
-    const parts = [];
-    for (;;) {
-      const chunk = decode(await call('http.fetch_read_body', { rid: head.rid }));
-      if (chunk[chunk.length - 1] === 1) break;
-      parts.push(chunk.subarray(0, chunk.length - 1));
-    }
-    const all = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-    let at = 0;
-    for (const p of parts) { all.set(p, at); at += p.length; }
-    return JSON.parse(text.decode(all)).quotes.length;
+    const { body } = await fetchBytes({ method: 'GET', url, headers: [], data: null });
+    return JSON.parse(text.decode(body)).quotes.length;
   }
   async function viaWebView() {
     const r = await fetch(url, { cache: 'no-store' });

@@ -64,7 +64,8 @@ const bridgeLoopScript = `
   let id = 0;
   const pending = new Map();
   window.addEventListener('orvane-bridge-reply', (e) => {
-    const r = JSON.parse(e.detail);
+    // A reply that carries bytes is {reply: JSON text, bytes, field}.
+    const r = JSON.parse(typeof e.detail === 'string' ? e.detail : e.detail.reply);
     const w = pending.get(r.id);
     if (w) { pending.delete(r.id); w(r); }
   });
@@ -75,8 +76,8 @@ const bridgeLoopScript = `
   });
   const get = async (path) => {
     const rid = (await call('http.fetch', { method: 'GET', url: window.orvane.serviceOrigin + path, headers: [] })).value;
-    const head = (await call('http.fetch_send', { rid, inlineBody: 262144 })).value;
-    return head.body?.length ?? 0;
+    const head = (await call('http.fetch_send', { rid })).value;
+    return head.status;
   };
   const symbols = '%5EGSPC,%5EIXIC,%5EDJI,%5ERUT,%5EVIX,%5EFTSE,%5EN225,%5EHSI,CL%3DF,BZ%3DF,NG%3DF,GC%3DF,SI%3DF,HG%3DF,DX-Y.NYB,EURUSD%3DX,USDJPY%3DX,GBPUSD%3DX,USDCAD%3DX,AUDUSD%3DX,%5EIRX,%5EFVX,%5ETNX,%5ETYX,BTC-USD,ETH-USD,SOL-USD,DOGE-USD,XLK,XLF,XLV,XLE,XLI,XLY,XLP,XLU,XLB,XLRE,XLC';
   setInterval(() => {

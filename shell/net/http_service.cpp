@@ -90,15 +90,8 @@ class HttpService final : public Service {
         auto rid = rid_of(args, op);
         if (!rid)
             return reply(rid.error());
-        if (op == ops::kHttpFetchSend) {
-            const auto limit = args.find("inlineBody");
-            const bool given = limit != args.end() && !limit->is_null();
-            if (given && !is_count(*limit))
-                return reply(make_error("http.fetch_send: 'inlineBody' must be a byte count"));
-            const std::size_t inline_limit =
-                given ? std::min(limit->get<std::size_t>(), kMaxChunk) : 0;
-            return m_worker.send(rid.value(), inline_limit, std::move(reply));
-        }
+        if (op == ops::kHttpFetchSend)
+            return m_worker.send(rid.value(), std::move(reply));
         if (op == ops::kHttpFetchReadBody)
             return m_worker.read_body(rid.value(), std::move(reply));
         if (op == ops::kHttpFetchCancel)

@@ -70,9 +70,6 @@ class Transfer {
     Reply read_reply;
     std::uint64_t body_rid = 0;
     bool in_multi = false;
-    // Set by send: the largest body that may ride along with the head when it has
-    // arrived in full by then; 0 for none.
-    std::size_t inline_limit = 0;
     std::size_t buffered() const { return m_buffer.size(); }
 
   private:

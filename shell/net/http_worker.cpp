@@ -1,6 +1,5 @@
 #include "http_worker.h"
 
-#include "core/base64.h"
 #include "core/status_text.h"
 
 #include <stdexcept>
@@ -21,8 +20,7 @@ nlohmann::json head_json(const Transfer& transfer) {
     return {{"status", transfer.status()},
             {"statusText", std::string(status_text(transfer.status()))},
             {"url", transfer.final_url()},
-            {"headers", headers_json(transfer.headers())},
-            {"rid", transfer.body_rid}};
+            {"headers", headers_json(transfer.headers())}};
 }
 
 // The chunk as bytes; the bridge writes them as base64 (see bridge_codec.h), so the
@@ -63,7 +61,7 @@ void HttpWorker::post_command(Reply reply, Command command) {
         m_commands.push_back({std::move(reply), std::move(command)});
     }
     // The command is queued either way: should the wake-up fail, the worker takes it when
-    // its poll times out (answer_heads bounds that to a second).
+    // its poll times out (after kPollLimitMs at most).
     (void)curl_multi_wakeup(m_multi.get());
 }
 
@@ -113,8 +111,8 @@ void HttpWorker::step() {
     int running = 0;
     check(curl_multi_perform(m_multi.get(), &running), "running the requests");
     collect_finished();
-    const auto wait = answer_heads();
-    check(curl_multi_poll(m_multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr),
+    answer_heads();
+    check(curl_multi_poll(m_multi.get(), nullptr, 0, kPollLimitMs, nullptr),
           "waiting for the network");
 }
 
@@ -128,7 +126,7 @@ void HttpWorker::fail_all(const std::string& reason) {
     }
     m_transfers.clear();
     m_body_to_rid.clear();
-    m_held_heads.clear();
+    m_waiting_heads.clear();
 }
 
 void HttpWorker::collect_finished() {
@@ -158,52 +156,45 @@ void HttpWorker::collect_finished() {
 }
 
 void HttpWorker::head_ready(Transfer& transfer) {
-    if (transfer.inline_limit > 0) {
-        m_held_heads.emplace_back(transfer.rid(), std::chrono::steady_clock::now() + kInlineWait);
-        return;
-    }
-    transfer.body_rid = m_next_id++;
-    m_body_to_rid[transfer.body_rid] = transfer.rid();
-    answer(transfer.send_reply, head_json(transfer));
+    // Answered at the end of this pass of curl's, with whatever body it has read by then.
+    if (transfer.send_reply)
+        m_waiting_heads.push_back(transfer.rid());
 }
 
-std::chrono::milliseconds HttpWorker::answer_heads() {
-    using namespace std::chrono;
-    const auto now = steady_clock::now();
-    milliseconds wait(1000);
-    std::vector<std::pair<std::uint64_t, steady_clock::time_point>> still_held;
-    for (const auto& [rid, deadline] : std::exchange(m_held_heads, {})) {
+void HttpWorker::answer_send(Transfer& transfer) {
+    // Taken first: take() may resume the transfer, whose callbacks must not see this send.
+    Reply reply = std::exchange(transfer.send_reply, nullptr);
+    auto head = head_json(transfer);
+    auto bytes = transfer.take(kMaxChunk);
+    if (transfer.finished() && !transfer.failure() && !transfer.has_buffered()) {
+        // The whole body came along: nothing is left to read.
+        head["rid"] = nullptr;
+        head["body"] = chunk_with_flag(std::move(bytes), 1);
+        answer(reply, std::move(head));
+        m_transfers.erase(transfer.rid());
+        return;
+    }
+    // A failure after the head is told by the next read, as for any later chunk.
+    transfer.body_rid = m_next_id++;
+    m_body_to_rid[transfer.body_rid] = transfer.rid();
+    head["rid"] = transfer.body_rid;
+    head["body"] = chunk_with_flag(std::move(bytes), 0);
+    answer(reply, std::move(head));
+}
+
+void HttpWorker::answer_heads() {
+    for (const auto rid : std::exchange(m_waiting_heads, {})) {
         Transfer* transfer = find(rid);
         if (!transfer || !transfer->send_reply)
             continue;
-        const bool too_large = transfer->buffered() > transfer->inline_limit;
-        const bool whole = transfer->finished() && !transfer->failure() && !too_large;
-        if (whole) {
-            auto head = head_json(*transfer);
-            head["body"] = base64_encode(transfer->take(transfer->buffered()));
-            head["rid"] = nullptr;
-            answer(transfer->send_reply, std::move(head));
-            m_transfers.erase(rid);
-        } else if (transfer->finished() || too_large || now >= deadline) {
-            transfer->inline_limit = 0;
-            head_ready(*transfer);
-        } else {
-            still_held.emplace_back(rid, deadline);
-            wait = std::min(wait, duration_cast<milliseconds>(deadline - now) + milliseconds(1));
-        }
+        if (transfer->has_buffered() || transfer->finished())
+            answer_send(*transfer);
+        else
+            m_waiting_heads.push_back(rid);
     }
-    m_held_heads = std::move(still_held);
-    return wait;
 }
 
 void HttpWorker::body_ready(Transfer& transfer) {
-    // A held head whose body has outgrown what may ride along is answered at once, not
-    // when curl has read all that the socket holds.
-    if (transfer.send_reply && transfer.head_done() && transfer.inline_limit > 0 &&
-        transfer.buffered() > transfer.inline_limit) {
-        transfer.inline_limit = 0;
-        head_ready(transfer);
-    }
     if (transfer.read_reply)
         serve_read(transfer);
 }
@@ -251,29 +242,37 @@ void HttpWorker::drop(std::uint64_t rid, const std::string& reason) {
     m_transfers.erase(rid);
 }
 
+// The id is answered at once, without a trip through the worker: the transfer is made by
+// a command queued before any later call can name it, and a handle curl cannot make is
+// told by the send.
 void HttpWorker::open(RequestSpec spec, Reply reply) {
     const std::uint64_t rid = m_next_id++;
-    post_command(std::move(reply), [this, rid, spec = std::move(spec)](Reply& pending) {
+    post_command(nullptr, [this, rid, spec = std::move(spec)](Reply&) {
         try {
             m_transfers[rid] = std::make_unique<Transfer>(rid, spec, m_jar, *this);
-            answer(pending, nlohmann::json(rid));
         } catch (const std::exception& e) {
-            answer(pending, make_error(std::string("HTTP request cannot be made: ") + e.what()));
+            m_unmade[rid] = std::string("HTTP request cannot be made: ") + e.what();
         }
     });
+    reply(nlohmann::json(rid));
 }
 
 void HttpWorker::open_local(std::string url, DataUrlBody body, Reply reply) {
     const std::uint64_t rid = m_next_id++;
-    post_command(std::move(reply), [this, rid, url = std::move(url),
-                                    body = std::move(body)](Reply& pending) mutable {
-        m_transfers[rid] = std::make_unique<Transfer>(rid, std::move(url), std::move(body));
-        answer(pending, nlohmann::json(rid));
-    });
+    post_command(
+        nullptr, [this, rid, url = std::move(url), body = std::move(body)](Reply&) mutable {
+            m_transfers[rid] = std::make_unique<Transfer>(rid, std::move(url), std::move(body));
+        });
+    reply(nlohmann::json(rid));
 }
 
-void HttpWorker::send(std::uint64_t rid, std::size_t inline_limit, Reply reply) {
-    post_command(std::move(reply), [this, rid, inline_limit](Reply& pending) {
+void HttpWorker::send(std::uint64_t rid, Reply reply) {
+    post_command(std::move(reply), [this, rid](Reply& pending) {
+        if (const auto failed = m_unmade.find(rid); failed != m_unmade.end()) {
+            answer(pending, make_error(failed->second));
+            m_unmade.erase(failed);
+            return;
+        }
         Transfer* transfer = find(rid);
         if (!transfer || transfer->send_reply || transfer->in_multi || transfer->body_rid) {
             answer(pending,
@@ -281,9 +280,8 @@ void HttpWorker::send(std::uint64_t rid, std::size_t inline_limit, Reply reply) 
             return;
         }
         transfer->send_reply = std::exchange(pending, nullptr);
-        transfer->inline_limit = inline_limit;
         if (transfer->is_local()) {
-            head_ready(*transfer);
+            answer_send(*transfer);
             return;
         }
         if (const CURLMcode code = curl_multi_add_handle(m_multi.get(), transfer->easy());
@@ -315,6 +313,7 @@ void HttpWorker::read_body(std::uint64_t body_rid, Reply reply) {
 
 void HttpWorker::cancel(std::uint64_t rid, Reply reply) {
     post_command(std::move(reply), [this, rid](Reply& pending) {
+        m_unmade.erase(rid);
         drop(rid, "Request cancelled");
         answer(pending, nlohmann::json(nullptr));
     });

@@ -29,15 +29,16 @@ class HttpWorker final : public TransferObserver {
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
-    // Registers a request; nothing is sent until send(). Answers with its id.
+    // Registers a request; nothing is sent until send(). Answers with its id at once.
     void open(RequestSpec spec, Reply reply);
     void open_local(std::string url, DataUrlBody body, Reply reply);
 
-    // Answers {status, statusText, url, headers, rid: body id} once the head has arrived.
-    // With inline_limit > 0, a body of at most that many bytes that has arrived in full
-    // by then comes along as "body" (base64) and there is no body to read: one bridge
-    // round trip instead of two or more for small answers.
-    void send(std::uint64_t rid, std::size_t inline_limit, Reply reply);
+    // Answers {status, statusText, url, headers, rid, body} once the head and the first
+    // body bytes (or the body's end) have arrived: body is the first chunk as read_body
+    // answers it, or, with the flag 1, the whole body, and then rid is null (nothing is
+    // left to read). Else rid is the id of the rest of the body. A small answer thus
+    // takes one bridge round trip.
+    void send(std::uint64_t rid, Reply reply);
     // Answers the next chunk as bytes (a binary value, base64 on the wire): its data and
     // a flag byte 0, or the byte 1 alone at the end; waits when nothing has arrived yet.
     void read_body(std::uint64_t body_rid, Reply reply);
@@ -62,9 +63,9 @@ class HttpWorker final : public TransferObserver {
     void head_ready(Transfer& transfer) override;
     void body_ready(Transfer& transfer) override;
     void serve_read(Transfer& transfer);
-    // Answers the held heads whose body is complete or too large, or whose time is up;
-    // returns how long the next one may still wait.
-    std::chrono::milliseconds answer_heads();
+    // Answers the sends whose head has arrived, once body bytes or the end have too.
+    void answer_heads();
+    void answer_send(Transfer& transfer);
     void drop(std::uint64_t rid, const std::string& reason);
     Transfer* find(std::uint64_t rid);
     Transfer* find_body(std::uint64_t body_rid);
@@ -81,14 +82,16 @@ class HttpWorker final : public TransferObserver {
     // Worker thread only.
     std::map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
     std::map<std::uint64_t, std::uint64_t> m_body_to_rid;
-    // Heads held back for a body that may ride along, with the time they are answered anyway.
-    std::vector<std::pair<std::uint64_t, std::chrono::steady_clock::time_point>> m_held_heads;
+    // Requests whose head has arrived and whose send waits for the first body bytes.
+    std::vector<std::uint64_t> m_waiting_heads;
+    // Requests whose handle curl could not make, with the reason their send is told.
+    std::map<std::uint64_t, std::string> m_unmade;
 
     std::thread m_thread; // last: starts after everything above exists
 };
 
-// How long a head waits for the rest of a small body before it is answered without it.
-inline constexpr std::chrono::milliseconds kInlineWait{5};
+// The longest poll for the network: a command whose wake-up failed waits at most this.
+inline constexpr int kPollLimitMs = 1000;
 
 // The largest chunk one read answers: big enough to amortise the bridge's per-call cost.
 inline constexpr std::size_t kMaxChunk = 4u << 20;

@@ -2,13 +2,42 @@
 // handler lives and page scripts cannot reach. It takes the page's calls (a window event
 // "orvane-bridge-call" whose detail is JSON text {id, op, args}), adds the calling frame's
 // URL and whether it is the top frame, forwards them, and answers with a window event
-// "orvane-bridge-reply" whose detail is JSON text {id, ok, value | error}.
+// "orvane-bridge-reply" whose detail is JSON text {id, ok, value | error}, or, for an
+// answer that carries bytes, {reply: that text, bytes: ArrayBuffer, field: name | null}:
+// the bytes are the value itself, or its member named field.
 (() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orvane;
   if (!handler) return;
 
-  const reply = (text) => {
-    window.dispatchEvent(new CustomEvent('orvane-bridge-reply', { detail: text }));
+  const reply = (detail) => {
+    window.dispatchEvent(new CustomEvent('orvane-bridge-reply', { detail }));
+  };
+
+  // The shell's reply cannot carry an array buffer, so bytes come as base64 and are
+  // decoded here; the page receives the buffer itself (WebKit clones it into the page's
+  // world), with no text of megabytes to parse or decode there.
+  const fromBase64 = typeof Uint8Array.fromBase64 === 'function'
+    ? (text) => Uint8Array.fromBase64(text)
+    : (text) => {
+      const binary = atob(text);
+      const bytes = new Uint8Array(binary.length);
+      for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+      return bytes;
+    };
+
+  const answered = (idText, answer) => {
+    // The native side answers with the value's JSON text: spliced in unparsed.
+    if (typeof answer === 'string') return '{"id":' + idText + ',"ok":true,"value":' + answer + '}';
+    if (answer === null || typeof answer !== 'object' || typeof answer.bytes !== 'string') {
+      throw new Error('the shell sent an answer of an unknown form');
+    }
+    const field = typeof answer.field === 'string' ? answer.field : null;
+    const value = field === null ? 'null' : String(answer.json);
+    return {
+      reply: '{"id":' + idText + ',"ok":true,"value":' + value + '}',
+      bytes: fromBase64(answer.bytes).buffer,
+      field,
+    };
   };
 
   const callId = (text) => {
@@ -30,14 +59,21 @@
       isTopFrame: window === window.top,
       call: text,
     });
-    handler.postMessage(message).then(
-      // The native side answers with the value's JSON text; splice it in unparsed.
-      (valueText) => reply('{"id":' + JSON.stringify(id) + ',"ok":true,"value":' + valueText + '}'),
-      (error) => reply(JSON.stringify({
+    const failed = (error) =>
+      reply(JSON.stringify({
         id,
         ok: false,
         error: String(error && error.message !== undefined ? error.message : error),
-      })),
-    );
+      }));
+    handler.postMessage(message).then((answer) => {
+      let detail;
+      try {
+        detail = answered(JSON.stringify(id), answer);
+      } catch (error) {
+        failed(error);
+        return;
+      }
+      reply(detail);
+    }, failed);
   });
 })();

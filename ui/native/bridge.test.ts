@@ -45,6 +45,25 @@ describe('bridge protocol', () => {
     await expect(invoke('x.y')).resolves.toBe(1);
   });
 
+  it('takes bytes from a reply that carries them, as the value or one member of it', async () => {
+    const buffer = (...values: number[]) => new Uint8Array(values).buffer;
+    const detail = (call: { id: unknown; op: string }) =>
+      call.op === 'read'
+        ? { reply: JSON.stringify({ id: call.id, ok: true, value: null }), bytes: buffer(1, 2, 0), field: null }
+        : call.op === 'send'
+          ? { reply: JSON.stringify({ id: call.id, ok: true, value: { status: 200 } }), bytes: buffer(7, 1), field: 'body' }
+          : { reply: JSON.stringify({ id: call.id, ok: false, error: 'gone' }), bytes: buffer(9), field: null };
+    const onCall = (event: Event) => {
+      const call = JSON.parse((event as CustomEvent<string>).detail);
+      window.dispatchEvent(new CustomEvent('orvane-bridge-reply', { detail: detail(call) }));
+    };
+    window.addEventListener('orvane-bridge-call', onCall);
+    remove = () => window.removeEventListener('orvane-bridge-call', onCall);
+    await expect(invoke('read')).resolves.toEqual(new Uint8Array([1, 2, 0]));
+    await expect(invoke('send')).resolves.toEqual({ status: 200, body: new Uint8Array([7, 1]) });
+    await expect(invoke('fail')).rejects.toThrow('gone');
+  });
+
   it('openUrl calls opener.open_url with the address', async () => {
     let call: unknown;
     remove = installRelay((c) => {

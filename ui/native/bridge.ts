@@ -7,11 +7,41 @@ export type BridgeCall = (op: string, args: unknown) => Promise<unknown>;
 const CALL_EVENT = 'orvane-bridge-call';
 const REPLY_EVENT = 'orvane-bridge-reply';
 
+/** A reply that carries bytes: the reply's JSON text, and the bytes of its value or of one member. */
+interface BytesReply {
+  reply: string;
+  bytes: ArrayBuffer;
+  field: string | null;
+}
+
 interface ReplyMessage {
   id: number;
   ok: boolean;
   value?: unknown;
   error?: string;
+}
+
+function isBytesReply(detail: unknown): detail is BytesReply {
+  if (detail === null || typeof detail !== 'object') return false;
+  const d = detail as Partial<BytesReply>;
+  return typeof d.reply === 'string' && d.bytes instanceof ArrayBuffer && (d.field === null || typeof d.field === 'string');
+}
+
+/** The reply of a reply event's detail; bytes become a Uint8Array over the buffer (no copy). */
+function readReply(detail: unknown): ReplyMessage | undefined {
+  const text = typeof detail === 'string' ? detail : isBytesReply(detail) ? detail.reply : undefined;
+  if (text === undefined) return undefined;
+  let reply: ReplyMessage;
+  try {
+    reply = JSON.parse(text) as ReplyMessage;
+  } catch {
+    return undefined;
+  }
+  if (!isBytesReply(detail) || !reply.ok) return reply;
+  const bytes = new Uint8Array(detail.bytes);
+  if (detail.field === null) reply.value = bytes;
+  else if (reply.value !== null && typeof reply.value === 'object') (reply.value as Record<string, unknown>)[detail.field] = bytes;
+  return reply;
 }
 
 let nextId = 1;
@@ -22,14 +52,8 @@ function listen(): void {
   if (listening) return;
   listening = true;
   window.addEventListener(REPLY_EVENT, (event) => {
-    const detail = (event as CustomEvent<unknown>).detail;
-    if (typeof detail !== 'string') return;
-    let reply: ReplyMessage;
-    try {
-      reply = JSON.parse(detail) as ReplyMessage;
-    } catch {
-      return;
-    }
+    const reply = readReply((event as CustomEvent<unknown>).detail);
+    if (!reply) return;
     const waiter = pending.get(reply.id);
     if (!waiter) return;
     pending.delete(reply.id);

@@ -9,19 +9,31 @@ interface Call {
 }
 
 const bytes = (...values: number[]) => new Uint8Array(values);
-const chunk = (data: number[], flag: number) => bytesToBase64(bytes(...data, flag));
+const chunk = (data: number[], flag: number) => bytes(...data, flag);
 
-// A shell that answers one request: its head, then the given body chunks in order.
-function fakeShell(options: { open?: () => unknown; head?: Record<string, unknown>; chunks?: (string | Error)[] }) {
+// A shell that answers one request: its head with the first chunk (by default the whole,
+// empty body), then the given body chunks in order.
+function fakeShell(options: {
+  open?: () => unknown;
+  head?: Record<string, unknown>;
+  chunks?: (Uint8Array | string | Error)[];
+}) {
   const calls: Call[] = [];
-  const chunks = [...(options.chunks ?? [chunk([], 1)])];
+  const chunks = [...(options.chunks ?? [])];
   setBridgeForTests(async (op, args) => {
     calls.push({ op, args: args as Record<string, unknown> });
     switch (op) {
       case 'http.fetch':
         return options.open ? options.open() : 7;
       case 'http.fetch_send':
-        return { status: 200, statusText: 'OK', url: 'u', headers: [['content-type', 'x']], rid: 8, ...options.head };
+        return {
+          status: 200,
+          statusText: 'OK',
+          url: 'u',
+          headers: [['content-type', 'x']],
+          ...(options.chunks ? { rid: 8, body: chunk([], 0) } : { rid: null, body: chunk([], 1) }),
+          ...options.head,
+        };
       case 'http.fetch_read_body': {
         const next = chunks.shift();
         if (next instanceof Error) throw next;
@@ -53,7 +65,7 @@ describe('nativeFetch', () => {
       ['authorization', 'Bearer t'],
     ]);
     expect(new TextDecoder().decode(base64ToBytes(open.args.data as string))).toBe('{"email":"é"}');
-    expect(calls[1]).toEqual({ op: 'http.fetch_send', args: { rid: 7, inlineBody: 256 * 1024 } });
+    expect(calls[1]).toEqual({ op: 'http.fetch_send', args: { rid: 7 } });
   });
 
   it('sends no body as null and byte bodies unchanged', async () => {
@@ -72,9 +84,9 @@ describe('nativeFetch', () => {
 
   it('answers the head and reads the body chunk by chunk until the end flag', async () => {
     const calls = fakeShell({
-      head: { status: 404, statusText: 'Not Found', url: 'http://localhost:3000/final' },
+      head: { status: 404, statusText: 'Not Found', url: 'http://localhost:3000/final', body: chunk([104], 0) },
       // A flag other than 1 marks data; the data of the end chunk is not kept.
-      chunks: [chunk([104, 105], 0), chunk([], 0), chunk([33], 2), chunk([63, 63], 1)],
+      chunks: [chunk([105], 0), chunk([], 0), chunk([33], 2), chunk([63, 63], 1)],
     });
     const response = await nativeFetch('http://localhost:3000/x');
     expect(response.status).toBe(404);
@@ -87,11 +99,19 @@ describe('nativeFetch', () => {
     expect(calls.every((c) => c.op !== 'http.fetch_read_body' || c.args.rid === 8)).toBe(true);
   });
 
-  it('takes a body that came along with the head without reading', async () => {
-    const calls = fakeShell({ head: { rid: null, body: bytesToBase64(new TextEncoder().encode('{"a":1}')) } });
+  it('takes a whole body that came with the head, flag 1 after its data, without reading', async () => {
+    const calls = fakeShell({ head: { rid: null, body: chunk([...new TextEncoder().encode('{"a":1}')], 1) } });
     const response = await nativeFetch('http://localhost:3000/x');
     expect(await response.text()).toBe('{"a":1}');
     expect(calls.map((c) => c.op)).toEqual(['http.fetch', 'http.fetch_send']);
+  });
+
+  it('fails a response whose send answer has no first chunk, dropping its body', async () => {
+    for (const body of [undefined, 'AAE=', new Uint8Array(0)]) {
+      const calls = fakeShell({ head: { rid: 8, body } });
+      await expect(nativeFetch('http://localhost:3000/x')).rejects.toBeInstanceOf(NativeHttpError);
+      expect(calls.at(-1)).toEqual({ op: 'http.fetch_cancel_body', args: { rid: 8 } });
+    }
   });
 
   it('turns a refusal into a failure that carries text only', async () => {
@@ -117,11 +137,11 @@ describe('nativeFetch', () => {
     // The shell refuses a second waiting read of a body, and has no body after its end.
     let waiting = 0;
     let mostWaiting = 0;
-    const chunks = [chunk([1, 2], 0), chunk([3], 0), chunk([], 1)];
+    const chunks = [chunk([2], 0), chunk([3], 0), chunk([], 1)];
     const reads: string[] = [];
     setBridgeForTests(async (op) => {
       if (op === 'http.fetch') return 7;
-      if (op === 'http.fetch_send') return { status: 200, statusText: 'OK', url: 'u', headers: [], rid: 8 };
+      if (op === 'http.fetch_send') return { status: 200, statusText: 'OK', url: 'u', headers: [], rid: 8, body: chunk([1], 0) };
       if (op !== 'http.fetch_read_body') return null;
       reads.push(op);
       mostWaiting = Math.max(mostWaiting, ++waiting);
@@ -136,9 +156,8 @@ describe('nativeFetch', () => {
     expect(reads).toHaveLength(3);
     expect(mostWaiting).toBe(1);
 
-    // Text whose last four characters read as a data chunk but whose whole does not decode:
-    // the next read went out before the decoding failed, and the body is dropped.
-    const calls = fakeShell({ chunks: ['!!!!AAA=', chunk([9], 0)] });
+    // A chunk that is not bytes (base64 text, say): no further read, and the body is dropped.
+    const calls = fakeShell({ chunks: [chunk([9], 0), 'AAA=', chunk([9], 0)] });
     const broken = await nativeFetch('http://localhost:3000/x');
     await expect(broken.bytes()).rejects.toBeInstanceOf(NativeHttpError);
     expect(calls.map((c) => c.op).slice(2)).toEqual([

@@ -1,8 +1,10 @@
 // fetch-like access to the shell's native HTTP client, the interface's only network
 // path. Over the bridge: http.fetch opens a request, http.fetch_send performs it and
-// answers the head, http.fetch_read_body pulls the body chunk by chunk, and the two
-// cancel operations drop a request or its body. Bytes travel as base64 text.
-import { base64ToBytes, bytesToBase64 } from './base64';
+// answers the head with the body's first chunk (a small body comes whole),
+// http.fetch_read_body pulls the rest chunk by chunk, and the two cancel operations drop
+// a request or its body. Request bodies go as base64 text; answered chunks arrive as
+// bytes, each ending in a flag byte: 0 more follows, 1 the body has ended.
+import { bytesToBase64 } from './base64';
 import { invoke } from './bridge';
 
 export interface NativeRequestInit {
@@ -35,14 +37,13 @@ interface SentHead {
   statusText: string;
   url: string;
   headers: [string, string][];
-  /** The body's id; null when the whole body came along in `body`. */
+  /** The id of the rest of the body; null when `body` ended it. */
   rid: number | null;
-  body?: string;
+  /** The first chunk: data bytes and the flag byte. */
+  body: Uint8Array;
 }
 
 const CANCELLED = 'Request cancelled';
-/** A body up to this size that has fully arrived with the head comes in the same answer. */
-const INLINE_BODY_LIMIT = 256 * 1024;
 const END_OF_BODY = 1;
 
 function textOf(error: unknown): string {
@@ -76,60 +77,53 @@ function checkSignal(signal: AbortSignal | undefined, op: string, rid: number): 
   }
 }
 
-/**
- * The flag byte of a chunk's base64 text, read from its last four characters without
- * decoding the rest; undefined when the text is not in the shell's canonical form.
- */
-function flagOf(text: string): number | undefined {
-  if (text.length < 4 || text.length % 4 !== 0) return undefined;
-  try {
-    const tail = base64ToBytes(text.slice(-4));
-    return tail[tail.length - 1];
-  } catch {
-    return undefined;
-  }
+function isChunk(value: unknown): value is Uint8Array {
+  return value instanceof Uint8Array && value.length > 0;
 }
 
-async function readBody(bodyRid: number, signal?: AbortSignal): Promise<Uint8Array> {
-  const parts: Uint8Array[] = [];
-  let total = 0;
-  const read = () => {
-    const pending = invoke<string>('http.fetch_read_body', { rid: bodyRid });
-    pending.catch(() => {}); // reported where it is awaited; unawaited once the body is dropped
-    return pending;
-  };
-  let next: Promise<string> | undefined;
-  for (;;) {
-    checkSignal(signal, 'http.fetch_cancel_body', bodyRid);
-    let chunk: Uint8Array;
-    try {
-      const text = await (next ??= read());
-      // Ask for the next chunk before decoding this one, so that the shell prepares it
-      // meanwhile; only when this one carries data (flag 0), as after the end there is
-      // no body left to read.
-      next = flagOf(text) === 0 ? read() : undefined;
-      chunk = base64ToBytes(text);
-    } catch (error) {
-      forget('http.fetch_cancel_body', bodyRid);
-      throw new NativeHttpError(textOf(error));
-    }
-    if (chunk.length === 0) {
-      forget('http.fetch_cancel_body', bodyRid);
-      throw new NativeHttpError('the shell sent an empty body chunk');
-    }
-    // The last byte is the flag: 1 ends the body (its data bytes are not kept).
-    if (chunk[chunk.length - 1] === END_OF_BODY) break;
-    parts.push(chunk.subarray(0, chunk.length - 1));
-    total += chunk.length - 1;
-  }
+/** The chunks' data bytes (each without its flag byte) as one array. */
+function joined(parts: Uint8Array[]): Uint8Array {
   if (parts.length === 1) return parts[0]!;
-  const body = new Uint8Array(total);
+  const body = new Uint8Array(parts.reduce((total, part) => total + part.length, 0));
   let at = 0;
   for (const part of parts) {
     body.set(part, at);
     at += part.length;
   }
   return body;
+}
+
+/** Reads the rest of a body after its first chunk's data. */
+async function readBody(bodyRid: number, first: Uint8Array, signal?: AbortSignal): Promise<Uint8Array> {
+  const parts: Uint8Array[] = first.length > 0 ? [first] : [];
+  const read = () => {
+    const pending = invoke<unknown>('http.fetch_read_body', { rid: bodyRid });
+    pending.catch(() => {}); // reported where it is awaited; unawaited once the body is dropped
+    return pending;
+  };
+  let next: Promise<unknown> | undefined = read();
+  for (;;) {
+    checkSignal(signal, 'http.fetch_cancel_body', bodyRid);
+    let chunk: unknown;
+    try {
+      chunk = await next;
+    } catch (error) {
+      forget('http.fetch_cancel_body', bodyRid);
+      throw new NativeHttpError(textOf(error));
+    }
+    if (!isChunk(chunk)) {
+      forget('http.fetch_cancel_body', bodyRid);
+      throw new NativeHttpError('the shell sent a body chunk that is not bytes');
+    }
+    const flag = chunk[chunk.length - 1];
+    // Ask for the next chunk before keeping this one, so that the shell prepares it
+    // meanwhile; only while data follows, as after the end there is no body left to read.
+    next = flag !== END_OF_BODY ? read() : undefined;
+    // The end flag stands alone: its data bytes, if any, are not kept.
+    if (flag === END_OF_BODY) break;
+    if (chunk.length > 1) parts.push(chunk.subarray(0, chunk.length - 1));
+  }
+  return parts.length === 0 ? new Uint8Array(0) : joined(parts);
 }
 
 const encoder = new TextEncoder();
@@ -149,20 +143,27 @@ export async function nativeFetch(url: string, init: NativeRequestInit = {}): Pr
   init.signal?.addEventListener('abort', onAbort, { once: true });
   let head: SentHead;
   try {
-    head = await call<SentHead>('http.fetch_send', { rid, inlineBody: INLINE_BODY_LIMIT });
+    head = await call<SentHead>('http.fetch_send', { rid });
   } finally {
     init.signal?.removeEventListener('abort', onAbort);
   }
+  const first = head.body;
+  if (!isChunk(first)) {
+    if (typeof head.rid === 'number') forget('http.fetch_cancel_body', head.rid);
+    throw new NativeHttpError('the shell sent a response without its first body chunk');
+  }
+  const data = first.subarray(0, first.length - 1);
+  const ended = first[first.length - 1] === END_OF_BODY;
   const bodyRid = head.rid;
   let bodyRead: Promise<Uint8Array> | undefined;
-  if (typeof head.body === 'string') {
-    bodyRead = Promise.resolve(base64ToBytes(head.body));
-  } else if (bodyRid === null) {
+  if (ended) {
+    bodyRead = Promise.resolve(data);
+  } else if (typeof bodyRid !== 'number') {
     throw new NativeHttpError('the shell sent a response without a body');
   } else {
     checkSignal(init.signal, 'http.fetch_cancel_body', bodyRid);
   }
-  const bytes = () => (bodyRead ??= readBody(bodyRid!, init.signal));
+  const bytes = () => (bodyRead ??= readBody(bodyRid!, data, init.signal));
   return {
     status: head.status,
     statusText: head.statusText,

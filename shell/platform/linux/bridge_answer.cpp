@@ -3,20 +3,23 @@
 #include "core/base64.h"
 #include "core/bridge_codec.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace orvane {
 namespace {
 
-// Turns Uint8Array bytes into the JSON text of their base64 string. JavaScriptCore's
-// encoder is vectorised and yields the engine's own one-byte string, where encoding in
-// C++ and handing the text over would cost a pass through the JSON library and a UTF-8
-// conversion of megabytes. The buffer is then detached, which hands the chunk's bytes
-// back at once instead of whenever the engine next collects garbage.
-constexpr const char* kBytesToJsonText = "(bytes) => { const text = '\"' + bytes.toBase64() + '\"';"
-                                         " try { bytes.buffer.transfer(0); } catch {}"
-                                         " return text; }";
+// Encodes Uint8Array bytes as base64 with JavaScriptCore's vectorised encoder, which
+// yields the engine's own one-byte string; encoding in C++ and handing the text over
+// would cost a UTF-8 conversion of megabytes. The buffer is then detached, which hands
+// the chunk's bytes back at once instead of whenever the engine next collects garbage.
+constexpr const char* kBytesAnswer = "(bytes, json, field) => {"
+                                     " const answer = { bytes: bytes.toBase64() };"
+                                     " if (json !== undefined) {"
+                                     " answer.json = json; answer.field = field; }"
+                                     " try { bytes.buffer.transfer(0); } catch {}"
+                                     " return answer; }";
 
 // The encoder function, compiled once per context and reused by every chunk of a body.
 // One slot: the function holds its context alive, so keeping it on the context would tie
@@ -32,7 +35,7 @@ JSCValue* bytes_encoder(JSCContext* context) {
         return slot->encode.get();
     }
     *slot = Slot{};
-    GObjectPtr<JSCValue> encode(jsc_context_evaluate(context, kBytesToJsonText, -1));
+    GObjectPtr<JSCValue> encode(jsc_context_evaluate(context, kBytesAnswer, -1));
     if (!encode || !jsc_value_is_function(encode.get())) {
         return nullptr;
     }
@@ -40,51 +43,96 @@ JSCValue* bytes_encoder(JSCContext* context) {
     return slot->encode.get();
 }
 
+void set_string(JSCContext* context, JSCValue* object, const char* name, const std::string& text) {
+    GObjectPtr<JSCValue> value(jsc_value_new_string(context, text.c_str()));
+    jsc_value_object_set_property(object, name, value.get());
+}
+
+// Without the engine's encoder: base64 from the bytes in C++, the object built member by
+// member.
+GObjectPtr<JSCValue> codec_bytes_answer(JSCContext* context, const std::vector<std::uint8_t>& bytes,
+                                        const std::string* json, const std::string* field) {
+    GObjectPtr<JSCValue> answer(jsc_value_new_object(context, nullptr, nullptr));
+    set_string(context, answer.get(), "bytes", base64_encode(bytes.data(), bytes.size()));
+    if (json != nullptr && field != nullptr) {
+        set_string(context, answer.get(), "json", *json);
+        set_string(context, answer.get(), "field", *field);
+    }
+    return answer;
+}
+
+GObjectPtr<JSCValue> bytes_answer(JSCContext* context, nlohmann::json::binary_t&& binary,
+                                  const std::string* json, const std::string* field) {
+    const auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(binary));
+    if (!bytes->empty()) { // an empty buffer has no data pointer to lend
+        if (auto answer = engine_bytes_answer(context, bytes, json, field)) {
+            return answer;
+        }
+    }
+    return codec_bytes_answer(context, *bytes, json, field);
+}
+
+// The one member of an object that holds bytes, if any.
+std::optional<std::string> bytes_member(const nlohmann::json& value) {
+    if (!value.is_object()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it.value().is_binary()) {
+            if (found) {
+                return std::nullopt; // two: both go as base64 inside the JSON text
+            }
+            found = it.key();
+        }
+    }
+    return found;
+}
+
 } // namespace
 
-GObjectPtr<JSCValue> engine_json_text(JSCContext* context, const SharedBytes& bytes) {
+GObjectPtr<JSCValue> engine_bytes_answer(JSCContext* context, const SharedBytes& bytes,
+                                         const std::string* json, const std::string* field) {
     // The buffer keeps its own reference to the bytes until the engine lets it go.
     auto* keep = new SharedBytes(bytes);
     GObjectPtr<JSCValue> buffer(jsc_value_new_array_buffer(
         context, bytes->data(), bytes->size(),
         [](gpointer data) { delete static_cast<SharedBytes*>(data); }, keep));
-    GObjectPtr<JSCValue> text;
+    GObjectPtr<JSCValue> answer;
     if (buffer) {
         GObjectPtr<JSCValue> array(
             jsc_value_new_typed_array_with_buffer(buffer.get(), JSC_TYPED_ARRAY_UINT8, 0, -1));
         JSCValue* encode = bytes_encoder(context);
         if (array && encode) {
-            text = GObjectPtr<JSCValue>(
-                jsc_value_function_call(encode, JSC_TYPE_VALUE, array.get(), G_TYPE_NONE));
+            answer = GObjectPtr<JSCValue>(
+                json != nullptr && field != nullptr
+                    ? jsc_value_function_call(encode, JSC_TYPE_VALUE, array.get(), G_TYPE_STRING,
+                                              json->c_str(), G_TYPE_STRING, field->c_str(),
+                                              G_TYPE_NONE)
+                    : jsc_value_function_call(encode, JSC_TYPE_VALUE, array.get(), G_TYPE_NONE));
         }
     }
     if (jsc_context_get_exception(context) != nullptr) {
         jsc_context_clear_exception(context);
         return {};
     }
-    if (!text || !jsc_value_is_string(text.get())) {
+    if (!answer || !jsc_value_is_object(answer.get())) {
         return {};
     }
-    return text;
+    return answer;
 }
 
-GObjectPtr<JSCValue> answer_json_text(JSCContext* context, nlohmann::json value) {
+GObjectPtr<JSCValue> answer_value(JSCContext* context, nlohmann::json value) {
     if (value.is_binary()) {
         // A body chunk: megabytes that the engine encodes faster than the codec.
-        const auto bytes =
-            std::make_shared<std::vector<std::uint8_t>>(std::move(value.get_binary()));
-        if (!bytes->empty()) { // an empty buffer has no data pointer to lend
-            if (auto text = engine_json_text(context, bytes)) {
-                return text;
-            }
-        }
-        // No engine encoder: base64 straight from the bytes, whose text is the JSON string.
-        std::string text;
-        text.reserve((bytes->size() + 2) / 3 * 4 + 2);
-        text += '"';
-        text += base64_encode(bytes->data(), bytes->size());
-        text += '"';
-        return GObjectPtr<JSCValue>(jsc_value_new_string(context, text.c_str()));
+        return bytes_answer(context, std::move(value.get_binary()), nullptr, nullptr);
+    }
+    if (const auto field = bytes_member(value)) {
+        // A head with its first chunk: the head as JSON text, the chunk beside it.
+        auto binary = std::move(value[*field].get_binary());
+        value.erase(*field);
+        const std::string json = encode_bridge_value(value);
+        return bytes_answer(context, std::move(binary), &json, &*field);
     }
     const std::string text = encode_bridge_value(value);
     return GObjectPtr<JSCValue>(jsc_value_new_string(context, text.c_str()));

@@ -38,8 +38,7 @@ class PendingReply {
         }
         m_answered = true;
         if (result) {
-            GObjectPtr<JSCValue> value =
-                answer_json_text(m_context.get(), std::move(result).value());
+            GObjectPtr<JSCValue> value = answer_value(m_context.get(), std::move(result).value());
             webkit_script_message_reply_return_value(m_reply, value.get());
         } else {
             webkit_script_message_reply_return_error_message(m_reply,

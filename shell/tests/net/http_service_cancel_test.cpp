@@ -65,8 +65,9 @@ TEST_F(CancelTest, CancellingTheBodyMidwayStopsTheTransfer) {
     auto head = client().open_and_send({{"url", url("/endless")}});
     ASSERT_TRUE(head.ok()) << head.error().message;
     const std::uint64_t body = head.value()["rid"];
-    auto first = client().read_chunk(body);
-    ASSERT_TRUE(first.ok() && first.value() && !first.value()->empty());
+    EXPECT_FALSE(first_chunk(head.value()).ended);
+    auto next = client().read_chunk(body);
+    ASSERT_TRUE(next.ok() && next.value() && !next.value()->empty());
 
     ASSERT_TRUE(client().call("http.fetch_cancel_body", {{"rid", body}}).ok());
     EXPECT_FALSE(client().read_chunk(body).ok());
@@ -80,8 +81,8 @@ TEST_F(CancelTest, CancellingTheBodyAnswersAWaitingRead) {
     auto head = client().open_and_send({{"url", url("/stall")}});
     ASSERT_TRUE(head.ok()) << head.error().message;
     const std::uint64_t body = head.value()["rid"];
-    auto first = client().read_chunk(body);
-    ASSERT_TRUE(first.ok() && first.value() == std::optional<std::string>("first"));
+    const FirstChunk first = first_chunk(head.value());
+    ASSERT_TRUE(first.data == "first" && !first.ended);
 
     std::optional<Result<json>> waiting;
     m_service->call("http.fetch_read_body", {{"rid", body}},
@@ -93,14 +94,12 @@ TEST_F(CancelTest, CancellingTheBodyAnswersAWaitingRead) {
 }
 
 TEST_F(CancelTest, AStreamingBodyDoesNotHoldBackTheHead) {
-    auto rid = client().call("http.fetch", {{"method", "GET"}, {"url", url("/stall")}});
-    ASSERT_TRUE(rid.ok());
-    auto head = client().call("http.fetch_send", {{"rid", rid.value()}, {"inlineBody", 1 << 20}});
+    // The body stalls after its first bytes: the send answers with those, not the whole.
+    auto head = client().open_and_send({{"url", url("/stall")}});
     ASSERT_TRUE(head.ok()) << head.error().message;
-    EXPECT_FALSE(head.value().contains("body"));
-    auto first = client().read_chunk(head.value()["rid"]);
-    ASSERT_TRUE(first.ok());
-    EXPECT_EQ(first.value(), std::optional<std::string>("first"));
+    const FirstChunk first = first_chunk(head.value());
+    EXPECT_EQ(first.data, "first");
+    EXPECT_FALSE(first.ended);
     EXPECT_TRUE(client().call("http.fetch_cancel_body", {{"rid", head.value()["rid"]}}).ok());
 }
 
@@ -122,7 +121,9 @@ TEST_F(CancelTest, ServerClosingMidBodyFailsTheRead) {
     ASSERT_TRUE(head.ok()) << head.error().message;
     EXPECT_EQ(head.value()["status"], 200);
     const std::uint64_t body = head.value()["rid"];
-    std::string got;
+    const FirstChunk first = first_chunk(head.value());
+    ASSERT_FALSE(first.ended) << "a cut body must not end as complete";
+    std::string got = first.data;
     while (true) {
         auto chunk = client().read_chunk(body);
         if (!chunk) {

@@ -243,7 +243,7 @@ TEST_F(RequestsTest, BodyLargerThanTheBufferSurvivesASlowReader) {
     auto head = client().open_and_send({{"url", url("/bytes/" + std::to_string(n))}});
     ASSERT_TRUE(head.ok()) << head.error().message;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::string body;
+    std::string body = first_chunk(head.value()).data;
     while (true) {
         auto chunk = client().read_chunk(head.value()["rid"]);
         ASSERT_TRUE(chunk.ok()) << chunk.error().message;
@@ -275,36 +275,38 @@ TEST_F(RequestsTest, AnswersWithoutBodyAndPhrases) {
     }
 }
 
-TEST_F(RequestsTest, SmallCompleteBodiesRideAlongWithTheHeadWhenAsked) {
-    const auto send_inline = [&](const std::string& target, std::size_t limit) {
-        auto rid = client().call("http.fetch", {{"method", "GET"}, {"url", target}});
-        EXPECT_TRUE(rid.ok());
-        return client().call("http.fetch_send", {{"rid", rid.value()}, {"inlineBody", limit}});
+TEST_F(RequestsTest, TheSendAnswersTheFirstChunkAndASmallBodyWhole) {
+    struct Case {
+        std::string target;
+        std::string whole; // the body, when the send is to answer all of it
     };
-    auto small = send_inline(url("/bytes/1000"), 1 << 20);
-    ASSERT_TRUE(small.ok()) << small.error().message;
-    ASSERT_TRUE(small.value().contains("body"));
-    EXPECT_TRUE(small.value()["rid"].is_null());
-    const auto bytes = base64_decode(small.value()["body"].get<std::string>()).value();
-    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == pattern_bytes(1000));
-
-    auto data_url = send_inline("data:,hi", 100);
-    ASSERT_TRUE(data_url.ok());
-    EXPECT_EQ(data_url.value()["body"], b64("hi"));
-
-    // Larger than the limit: the body is read as usual.
-    auto large = send_inline(url("/bytes/" + std::to_string(3u << 20)), 1 << 20);
-    ASSERT_TRUE(large.ok());
-    EXPECT_FALSE(large.value().contains("body"));
-    std::size_t total = 0;
-    while (true) {
-        auto chunk = client().read_chunk(large.value()["rid"]);
-        ASSERT_TRUE(chunk.ok()) << chunk.error().message;
-        if (!chunk.value())
-            break;
-        total += chunk.value()->size();
+    for (const Case& c :
+         {Case{url("/bytes/1000"), pattern_bytes(1000)}, Case{url("/status/204"), ""},
+          Case{"data:,hi", "hi"}, Case{url("/bytes/" + std::to_string(9u << 20)), ""}}) {
+        SCOPED_TRACE(c.target);
+        auto head = client().open_and_send({{"url", c.target}});
+        ASSERT_TRUE(head.ok()) << head.error().message;
+        const FirstChunk first = first_chunk(head.value());
+        const bool large = c.target.find("/bytes/9") != std::string::npos;
+        if (!large) {
+            EXPECT_TRUE(first.ended) << "one round trip for a small answer";
+            EXPECT_TRUE(first.data == c.whole);
+            EXPECT_TRUE(head.value()["rid"].is_null());
+            continue;
+        }
+        // A large body: at most one chunk comes along, the rest is read as usual.
+        ASSERT_FALSE(first.ended);
+        EXPECT_LE(first.data.size(), 4u << 20);
+        std::string body = first.data;
+        while (true) {
+            auto chunk = client().read_chunk(head.value()["rid"]);
+            ASSERT_TRUE(chunk.ok()) << chunk.error().message;
+            if (!chunk.value())
+                break;
+            body += *chunk.value();
+        }
+        EXPECT_TRUE(body == pattern_bytes(9u << 20));
     }
-    EXPECT_EQ(total, 3u << 20);
 }
 
 TEST_F(RequestsTest, ConcurrentRequestsAnswerEachItsOwnCall) {
@@ -322,11 +324,10 @@ TEST_F(RequestsTest, ConcurrentRequestsAnswerEachItsOwnCall) {
     }));
     for (int i = 0; i < kCount; ++i) {
         ASSERT_TRUE(heads[i]->ok()) << heads[i]->error().message;
-        auto chunk = client().read_chunk((*heads[i]).value()["rid"]);
-        ASSERT_TRUE(chunk.ok());
-        // The first chunk may be empty-ended only after the data chunk.
-        std::string body = chunk.value().value_or("");
-        EXPECT_EQ(body, std::to_string(i));
+        // Each small body came whole with its own head.
+        const FirstChunk first = first_chunk(heads[i]->value());
+        EXPECT_TRUE(first.ended);
+        EXPECT_EQ(first.data, std::to_string(i));
     }
 }
 

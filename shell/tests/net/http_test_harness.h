@@ -22,6 +22,22 @@ template <typename Done> bool run_until(orvane::testing::QueueDispatcher& dispat
     return true;
 }
 
+// The first chunk that a send answers with: its data, and whether it ended the body.
+struct FirstChunk {
+    std::string data;
+    bool ended = false;
+};
+
+inline FirstChunk first_chunk(const nlohmann::json& head) {
+    const auto body = head.find("body");
+    EXPECT_TRUE(body != head.end() && body->is_binary()) << "a send answers its first chunk";
+    if (body == head.end() || !body->is_binary() || body->get_binary().empty())
+        return {};
+    const auto& bytes = body->get_binary();
+    EXPECT_LE(bytes.back(), 1);
+    return {std::string(bytes.begin(), bytes.end() - 1), bytes.back() == 1};
+}
+
 struct Fetched {
     int status = 0;
     std::string status_text;
@@ -97,6 +113,12 @@ class HttpClient {
         out.status_text = head.value()["statusText"];
         out.url = head.value()["url"];
         out.headers = head.value()["headers"];
+        const FirstChunk first = first_chunk(head.value());
+        out.body = first.data;
+        if (first.ended) {
+            EXPECT_TRUE(head.value()["rid"].is_null()) << "an ended body has nothing to read";
+            return out;
+        }
         const std::uint64_t body_rid = head.value()["rid"];
         while (true) {
             auto chunk = read_chunk(body_rid);

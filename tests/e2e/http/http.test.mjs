@@ -9,24 +9,22 @@ import { pageCall } from '../lib/page-bridge.mjs';
 let s;
 let service;
 
-// Runs one whole request in the page as ui/native/http.ts does: open, send, read chunks.
+// Runs one whole request in the page as ui/native/http.ts does: open, send (with the
+// first chunk), read the rest. Also tells how the bytes crossed into the page.
 const fetchScript = `
   const [request, done] = arguments;
   ${pageCall}
+  const details = [];
+  const onReply = (event) => details.push(typeof event.detail === 'string' ? 'text'
+    : event.detail.bytes instanceof ArrayBuffer ? 'bytes' : 'other');
+  window.addEventListener('orvane-bridge-reply', onReply);
   (async () => {
-    const rid = await call('http.fetch', { method: 'GET', headers: [], data: null, ...request });
-    const head = await call('http.fetch_send', { rid });
-    let size = 0, text = '', chunks = 0, sum = 0;
-    for (;;) {
-      const bin = atob(await call('http.fetch_read_body', { rid: head.rid }));
-      if (bin.charCodeAt(bin.length - 1) === 1) break;
-      chunks++;
-      size += bin.length - 1;
-      for (let i = 0; i < bin.length - 1; i++) sum = (sum + bin.charCodeAt(i)) % 65521;
-      if (size < 100000) text += bin.slice(0, -1);
-    }
-    return { ok: true, status: head.status, statusText: head.statusText, url: head.url, headers: head.headers, size, text, chunks, sum };
-  })().then(done, (e) => done({ ok: false, error: e.message }));
+    const { head, body, calls } = await fetchBytes(request);
+    let sum = 0;
+    for (let i = 0; i < body.length; i++) sum = (sum + body[i]) % 65521;
+    const text = new TextDecoder().decode(body.subarray(0, 100000));
+    return { ok: true, status: head.status, statusText: head.statusText, url: head.url, headers: head.headers, size: body.length, text, sum, calls, details };
+  })().then(done, (e) => done({ ok: false, error: e.message })).finally(() => window.removeEventListener('orvane-bridge-reply', onReply));
 `;
 const nativeFetch = (request) => s.executeAsync(fetchScript, [request]);
 
@@ -54,6 +52,22 @@ test('a JSON request goes out with the shell origin and comes back whole', async
   assert.equal(echoed.headers.origin, 'orvane://app');
   assert.equal(echoed.headers.cookie, undefined);
   assert.match(echoed.headers['user-agent'], /^libcurl\//);
+});
+
+test('a small answer takes one send, and every chunk crosses as bytes, not text', async () => {
+  const small = await nativeFetch({ url: 'http://localhost:3000/api/quote' });
+  assert.equal(small.ok, true, small.error);
+  assert.deepEqual(small.calls, ['http.fetch', 'http.fetch_send']);
+  assert.equal(JSON.parse(small.text).symbol, 'NVDA');
+  assert.deepEqual(small.details.slice(-1), ['bytes']);
+  // A large body: the send brings its first chunk, reads bring the rest, all as bytes.
+  const large = await nativeFetch({ url: `http://localhost:3000/bytes/${9 << 20}` });
+  assert.equal(large.ok, true, large.error);
+  assert.equal(large.size, 9 << 20);
+  assert.equal(large.calls[1], 'http.fetch_send');
+  assert.ok(large.calls.slice(2).every((op) => op === 'http.fetch_read_body'), large.calls.join());
+  // fetch answers text (its id); the send and every read answer bytes.
+  assert.deepEqual(large.details, ['text', ...large.calls.slice(1).map(() => 'bytes')]);
 });
 
 test('the status text is the standard phrase, not the server’s', async () => {

@@ -3,6 +3,7 @@
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { startSession } from './webdriver.mjs';
+import { replyOf } from './page-bridge.mjs';
 
 export const shellBinary = resolve(process.env.ORVANE_SHELL_BINARY ?? 'build/shell/orvane');
 export const appUrl = 'orvane://app/';
@@ -65,10 +66,11 @@ export async function eventually(get, check, timeoutMs = 5000) {
 /** Calls a bridge operation from the page the way ui/native/bridge.ts does. */
 export const bridgeCallScript = `
   const [op, args, done] = arguments;
+  ${replyOf}
   const id = 'test-' + Math.random();
   const timer = setTimeout(() => done({ timeout: true }), 3000);
   window.addEventListener('orvane-bridge-reply', function onReply(event) {
-    const reply = JSON.parse(event.detail);
+    const reply = replyOf(event.detail);
     if (reply.id !== id) return;
     window.removeEventListener('orvane-bridge-reply', onReply);
     clearTimeout(timer);

@@ -18,15 +18,9 @@ const requestScript = `
     if (body !== null) headers.push(['content-type', 'application/json']);
     if (token) headers.push(['authorization', 'Bearer ' + token]);
     const data = body === null ? null : btoa(unescape(encodeURIComponent(JSON.stringify(body))));
-    const rid = await call('http.fetch', { method, url: origin + path, headers, data });
-    const head = await call('http.fetch_send', { rid });
-    let text = '';
-    for (;;) {
-      const bin = atob(await call('http.fetch_read_body', { rid: head.rid }));
-      if (bin.charCodeAt(bin.length - 1) === 1) break;
-      text += bin.slice(0, -1);
-    }
-    return { ok: true, status: head.status, statusText: head.statusText, json: JSON.parse(decodeURIComponent(escape(text))) };
+    const answer = await fetchBytes({ method, url: origin + path, headers, data });
+    const head = answer.head;
+    return { ok: true, status: head.status, statusText: head.statusText, json: JSON.parse(new TextDecoder().decode(answer.body)) };
   })().then(done, (e) => done({ ok: false, error: e.message }));
 `;
 
