@@ -86,7 +86,7 @@ class HttpService final : public Service {
         if (!args.is_object())
             return reply(make_error(std::string(op) + ": arguments must be an object"));
         if (op == ops::kHttpFetch)
-            return open(args, std::move(reply));
+            return open(args, reply);
         auto rid = rid_of(args, op);
         if (!rid)
             return reply(rid.error());
@@ -106,7 +106,7 @@ class HttpService final : public Service {
         return std::string("libcurl/") + curl_version_info(CURLVERSION_NOW)->version;
     }
 
-    void open(const json& args, Reply reply) {
+    void open(const json& args, const Reply& reply) {
         auto url_text = args.find("url");
         if (url_text == args.end() || !url_text->is_string())
             return reply(make_error("http.fetch: 'url' must be a string"));
@@ -118,7 +118,7 @@ class HttpService final : public Service {
             auto body = decode_data_url(url);
             if (!body)
                 return reply(make_error("http.fetch: " + body.error().message));
-            return m_worker.open_local(url, std::move(body.value()), std::move(reply));
+            return m_worker.open_local(url, std::move(body.value()), reply);
         }
         if (scheme.value() != "http" && scheme.value() != "https")
             return reply(make_error("http.fetch: unsupported URL scheme: " + scheme.value()));
@@ -155,7 +155,7 @@ class HttpService final : public Service {
         spec.headers = std::move(headers.value());
         if (auto error = read_options(args, spec))
             return reply(*error);
-        m_worker.open(std::move(spec), std::move(reply));
+        m_worker.open(std::move(spec), reply);
     }
 
     const HttpAllowList m_allow_list;

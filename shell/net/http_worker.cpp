@@ -245,7 +245,7 @@ void HttpWorker::drop(std::uint64_t rid, const std::string& reason) {
 // The id is answered at once, without a trip through the worker: the transfer is made by
 // a command queued before any later call can name it, and a handle curl cannot make is
 // told by the send.
-void HttpWorker::open(RequestSpec spec, Reply reply) {
+void HttpWorker::open(RequestSpec spec, const Reply& reply) {
     const std::uint64_t rid = m_next_id++;
     post_command(nullptr, [this, rid, spec = std::move(spec)](Reply&) {
         try {
@@ -257,7 +257,7 @@ void HttpWorker::open(RequestSpec spec, Reply reply) {
     reply(nlohmann::json(rid));
 }
 
-void HttpWorker::open_local(std::string url, DataUrlBody body, Reply reply) {
+void HttpWorker::open_local(std::string url, DataUrlBody body, const Reply& reply) {
     const std::uint64_t rid = m_next_id++;
     post_command(
         nullptr, [this, rid, url = std::move(url), body = std::move(body)](Reply&) mutable {

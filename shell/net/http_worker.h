@@ -30,8 +30,8 @@ class HttpWorker final : public TransferObserver {
     HttpWorker& operator=(const HttpWorker&) = delete;
 
     // Registers a request; nothing is sent until send(). Answers with its id at once.
-    void open(RequestSpec spec, Reply reply);
-    void open_local(std::string url, DataUrlBody body, Reply reply);
+    void open(RequestSpec spec, const Reply& reply);
+    void open_local(std::string url, DataUrlBody body, const Reply& reply);
 
     // Answers {status, statusText, url, headers, rid, body} once the head and the first
     // body bytes (or the body's end) have arrived: body is the first chunk as read_body

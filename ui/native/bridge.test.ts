@@ -51,7 +51,11 @@ describe('bridge protocol', () => {
       call.op === 'read'
         ? { reply: JSON.stringify({ id: call.id, ok: true, value: null }), bytes: buffer(1, 2, 0), field: null }
         : call.op === 'send'
-          ? { reply: JSON.stringify({ id: call.id, ok: true, value: { status: 200 } }), bytes: buffer(7, 1), field: 'body' }
+          ? {
+              reply: JSON.stringify({ id: call.id, ok: true, value: { status: 200 } }),
+              bytes: buffer(7, 1),
+              field: 'body',
+            }
           : { reply: JSON.stringify({ id: call.id, ok: false, error: 'gone' }), bytes: buffer(9), field: null };
     const onCall = (event: Event) => {
       const call = JSON.parse((event as CustomEvent<string>).detail);

@@ -24,7 +24,9 @@ interface ReplyMessage {
 function isBytesReply(detail: unknown): detail is BytesReply {
   if (detail === null || typeof detail !== 'object') return false;
   const d = detail as Partial<BytesReply>;
-  return typeof d.reply === 'string' && d.bytes instanceof ArrayBuffer && (d.field === null || typeof d.field === 'string');
+  return (
+    typeof d.reply === 'string' && d.bytes instanceof ArrayBuffer && (d.field === null || typeof d.field === 'string')
+  );
 }
 
 /** The reply of a reply event's detail; bytes become a Uint8Array over the buffer (no copy). */
@@ -40,7 +42,8 @@ function readReply(detail: unknown): ReplyMessage | undefined {
   if (!isBytesReply(detail) || !reply.ok) return reply;
   const bytes = new Uint8Array(detail.bytes);
   if (detail.field === null) reply.value = bytes;
-  else if (reply.value !== null && typeof reply.value === 'object') (reply.value as Record<string, unknown>)[detail.field] = bytes;
+  else if (reply.value !== null && typeof reply.value === 'object')
+    (reply.value as Record<string, unknown>)[detail.field] = bytes;
   return reply;
 }
 

@@ -141,7 +141,8 @@ describe('nativeFetch', () => {
     const reads: string[] = [];
     setBridgeForTests(async (op) => {
       if (op === 'http.fetch') return 7;
-      if (op === 'http.fetch_send') return { status: 200, statusText: 'OK', url: 'u', headers: [], rid: 8, body: chunk([1], 0) };
+      if (op === 'http.fetch_send')
+        return { status: 200, statusText: 'OK', url: 'u', headers: [], rid: 8, body: chunk([1], 0) };
       if (op !== 'http.fetch_read_body') return null;
       reads.push(op);
       mostWaiting = Math.max(mostWaiting, ++waiting);
