@@ -25,18 +25,23 @@
       return bytes;
     };
 
+  // An answer that carries bytes is the text
+  //   U+0001 field U+0001 JSON text of the value without them U+0001 base64
+  // (field and JSON text empty when the bytes are the whole value); any other answer is
+  // the value's JSON text, spliced into the reply unparsed.
+  const MARK = '\u0001';
   const answered = (idText, answer) => {
-    // The native side answers with the value's JSON text: spliced in unparsed.
-    if (typeof answer === 'string') return '{"id":' + idText + ',"ok":true,"value":' + answer + '}';
-    if (answer === null || typeof answer !== 'object' || typeof answer.bytes !== 'string') {
-      throw new Error('the shell sent an answer of an unknown form');
-    }
-    const field = typeof answer.field === 'string' ? answer.field : null;
-    const value = field === null ? 'null' : String(answer.json);
+    if (typeof answer !== 'string') throw new Error('the shell sent an answer that is not text');
+    if (!answer.startsWith(MARK)) return '{"id":' + idText + ',"ok":true,"value":' + answer + '}';
+    const second = answer.indexOf(MARK, 1);
+    const third = answer.lastIndexOf(MARK);
+    if (second < 0 || third <= second) throw new Error('the shell sent bytes in an unknown form');
+    const field = answer.slice(1, second);
+    const value = field === '' ? 'null' : answer.slice(second + 1, third);
     return {
       reply: '{"id":' + idText + ',"ok":true,"value":' + value + '}',
-      bytes: fromBase64(answer.bytes).buffer,
-      field,
+      bytes: fromBase64(answer.slice(third + 1)).buffer,
+      field: field === '' ? null : field,
     };
   };
 

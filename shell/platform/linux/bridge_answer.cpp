@@ -14,12 +14,22 @@ namespace {
 // yields the engine's own one-byte string; encoding in C++ and handing the text over
 // would cost a UTF-8 conversion of megabytes. The buffer is then detached, which hands
 // the chunk's bytes back at once instead of whenever the engine next collects garbage.
-constexpr const char* kBytesAnswer = "(bytes, json, field) => {"
-                                     " const answer = { bytes: bytes.toBase64() };"
-                                     " if (json !== undefined) {"
-                                     " answer.json = json; answer.field = field; }"
+constexpr const char* kBytesAnswer = "(bytes, head) => {"
+                                     " const text = head + bytes.toBase64();"
                                      " try { bytes.buffer.transfer(0); } catch {}"
-                                     " return answer; }";
+                                     " return text; }";
+
+// The answer's text up to its base64.
+std::string head_of(const std::string& field, const std::string& json) {
+    std::string head;
+    head.reserve(field.size() + json.size() + 3);
+    head += kBytesMark;
+    head += field;
+    head += kBytesMark;
+    head += json;
+    head += kBytesMark;
+    return head;
+}
 
 // The encoder function, compiled once per context and reused by every chunk of a body.
 // One slot: the function holds its context alive, so keeping it on the context would tie
@@ -43,33 +53,17 @@ JSCValue* bytes_encoder(JSCContext* context) {
     return slot->encode.get();
 }
 
-void set_string(JSCContext* context, JSCValue* object, const char* name, const std::string& text) {
-    GObjectPtr<JSCValue> value(jsc_value_new_string(context, text.c_str()));
-    jsc_value_object_set_property(object, name, value.get());
-}
-
-// Without the engine's encoder: base64 from the bytes in C++, the object built member by
-// member.
-GObjectPtr<JSCValue> codec_bytes_answer(JSCContext* context, const std::vector<std::uint8_t>& bytes,
-                                        const std::string* json, const std::string* field) {
-    GObjectPtr<JSCValue> answer(jsc_value_new_object(context, nullptr, nullptr));
-    set_string(context, answer.get(), "bytes", base64_encode(bytes.data(), bytes.size()));
-    if (json != nullptr && field != nullptr) {
-        set_string(context, answer.get(), "json", *json);
-        set_string(context, answer.get(), "field", *field);
-    }
-    return answer;
-}
-
 GObjectPtr<JSCValue> bytes_answer(JSCContext* context, nlohmann::json::binary_t&& binary,
-                                  const std::string* json, const std::string* field) {
+                                  const std::string& field, const std::string& json) {
     const auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(binary));
     if (!bytes->empty()) { // an empty buffer has no data pointer to lend
-        if (auto answer = engine_bytes_answer(context, bytes, json, field)) {
+        if (auto answer = engine_bytes_answer(context, bytes, field, json)) {
             return answer;
         }
     }
-    return codec_bytes_answer(context, *bytes, json, field);
+    // Without the engine's encoder: base64 from the bytes in C++.
+    const std::string text = head_of(field, json) + base64_encode(bytes->data(), bytes->size());
+    return GObjectPtr<JSCValue>(jsc_value_new_string(context, text.c_str()));
 }
 
 // The one member of an object that holds bytes, if any.
@@ -92,7 +86,7 @@ std::optional<std::string> bytes_member(const nlohmann::json& value) {
 } // namespace
 
 GObjectPtr<JSCValue> engine_bytes_answer(JSCContext* context, const SharedBytes& bytes,
-                                         const std::string* json, const std::string* field) {
+                                         const std::string& field, const std::string& json) {
     // The buffer keeps its own reference to the bytes until the engine lets it go.
     auto* keep = new SharedBytes(bytes);
     GObjectPtr<JSCValue> buffer(jsc_value_new_array_buffer(
@@ -104,19 +98,16 @@ GObjectPtr<JSCValue> engine_bytes_answer(JSCContext* context, const SharedBytes&
             jsc_value_new_typed_array_with_buffer(buffer.get(), JSC_TYPED_ARRAY_UINT8, 0, -1));
         JSCValue* encode = bytes_encoder(context);
         if (array && encode) {
-            answer = GObjectPtr<JSCValue>(
-                json != nullptr && field != nullptr
-                    ? jsc_value_function_call(encode, JSC_TYPE_VALUE, array.get(), G_TYPE_STRING,
-                                              json->c_str(), G_TYPE_STRING, field->c_str(),
-                                              G_TYPE_NONE)
-                    : jsc_value_function_call(encode, JSC_TYPE_VALUE, array.get(), G_TYPE_NONE));
+            const std::string head = head_of(field, json);
+            answer = GObjectPtr<JSCValue>(jsc_value_function_call(
+                encode, JSC_TYPE_VALUE, array.get(), G_TYPE_STRING, head.c_str(), G_TYPE_NONE));
         }
     }
     if (jsc_context_get_exception(context) != nullptr) {
         jsc_context_clear_exception(context);
         return {};
     }
-    if (!answer || !jsc_value_is_object(answer.get())) {
+    if (!answer || !jsc_value_is_string(answer.get())) {
         return {};
     }
     return answer;
@@ -125,14 +116,14 @@ GObjectPtr<JSCValue> engine_bytes_answer(JSCContext* context, const SharedBytes&
 GObjectPtr<JSCValue> answer_value(JSCContext* context, nlohmann::json value) {
     if (value.is_binary()) {
         // A body chunk: megabytes that the engine encodes faster than the codec.
-        return bytes_answer(context, std::move(value.get_binary()), nullptr, nullptr);
+        return bytes_answer(context, std::move(value.get_binary()), {}, {});
     }
     if (const auto field = bytes_member(value)) {
         // A head with its first chunk: the head as JSON text, the chunk beside it.
         auto binary = std::move(value[*field].get_binary());
         value.erase(*field);
         const std::string json = encode_bridge_value(value);
-        return bytes_answer(context, std::move(binary), &json, &*field);
+        return bytes_answer(context, std::move(binary), *field, json);
     }
     const std::string text = encode_bridge_value(value);
     return GObjectPtr<JSCValue>(jsc_value_new_string(context, text.c_str()));

@@ -1,4 +1,4 @@
-// Answers in a real JavaScriptCore context: bytes become base64 beside the rest of the
+// Answers in a real JavaScriptCore context: bytes become base64 after the rest of the
 // value's JSON text, the engine lets go of a chunk's bytes as soon as it is encoded, other
 // values keep their JSON text.
 #include "platform/linux/bridge_answer.h"
@@ -19,10 +19,22 @@ std::string text_of(JSCValue* value) {
     return copy;
 }
 
-// A member of an answer object as text; "<absent>" when it is undefined.
-std::string member(JSCValue* object, const char* name) {
-    GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
-    return !value || jsc_value_is_undefined(value.get()) ? "<absent>" : text_of(value.get());
+// The parts of an answer that carries bytes: field, JSON text, base64.
+struct BytesText {
+    std::string field, json, base64;
+};
+
+BytesText parts_of(JSCValue* answer) {
+    EXPECT_TRUE(jsc_value_is_string(answer));
+    const std::string text = text_of(answer);
+    const auto second = text.find(kBytesMark, 1);
+    const auto third = text.rfind(kBytesMark);
+    EXPECT_EQ(text.front(), kBytesMark);
+    EXPECT_TRUE(second != std::string::npos && third > second) << text;
+    if (text.empty() || second == std::string::npos || third <= second)
+        return {};
+    return {text.substr(1, second - 1), text.substr(second + 1, third - second - 1),
+            text.substr(third + 1)};
 }
 
 std::vector<std::uint8_t> bytes_of_size(std::size_t size) {
@@ -44,18 +56,22 @@ TEST_F(BridgeAnswerTest, BytesComeAsBase64BesideTheRestOfTheValue) {
         const std::string base64 = base64_encode(bytes.data(), bytes.size());
         for (int repeat = 0; repeat < 2; ++repeat) { // the second runs the kept encoder
             auto chunk = answer_value(m_context.get(), nlohmann::json::binary(bytes));
-            ASSERT_TRUE(chunk && jsc_value_is_object(chunk.get()));
-            EXPECT_EQ(member(chunk.get(), "bytes"), base64);
-            EXPECT_EQ(member(chunk.get(), "json"), "<absent>");
+            ASSERT_TRUE(chunk);
+            const BytesText alone = parts_of(chunk.get());
+            EXPECT_EQ(alone.base64, base64);
+            EXPECT_EQ(alone.field, "");
+            EXPECT_EQ(alone.json, "");
 
-            nlohmann::json head{{"status", 200}, {"rid", nullptr}};
+            // A control character in the head is escaped, so the marks stay unambiguous.
+            nlohmann::json head{{"status", 200}, {"url", "a\x01b"}, {"rid", nullptr}};
             head["body"] = nlohmann::json::binary(bytes);
             auto sent = answer_value(m_context.get(), head);
-            ASSERT_TRUE(sent && jsc_value_is_object(sent.get()));
-            EXPECT_EQ(member(sent.get(), "bytes"), base64);
-            EXPECT_EQ(member(sent.get(), "field"), "body");
-            EXPECT_EQ(nlohmann::json::parse(member(sent.get(), "json")),
-                      (nlohmann::json{{"status", 200}, {"rid", nullptr}}));
+            ASSERT_TRUE(sent);
+            const BytesText with_head = parts_of(sent.get());
+            EXPECT_EQ(with_head.base64, base64);
+            EXPECT_EQ(with_head.field, "body");
+            EXPECT_EQ(nlohmann::json::parse(with_head.json),
+                      (nlohmann::json{{"status", 200}, {"url", "a\x01b"}, {"rid", nullptr}}));
         }
     }
 }
@@ -65,7 +81,7 @@ TEST_F(BridgeAnswerTest, TheEngineLetsGoOfTheChunkOnceEncoded) {
     std::weak_ptr<std::vector<std::uint8_t>> watch = bytes;
     auto answer = engine_bytes_answer(m_context.get(), bytes);
     ASSERT_TRUE(answer);
-    EXPECT_EQ(member(answer.get(), "bytes").size(), (4u << 20) / 3 * 4 + 4);
+    EXPECT_EQ(parts_of(answer.get()).base64.size(), (4u << 20) / 3 * 4 + 4);
     bytes.reset();
     // No garbage collection has run: the buffer was detached by the encoder itself.
     EXPECT_TRUE(watch.expired());
