@@ -230,6 +230,15 @@ void Transfer::end_of_header_block() {
     m_observer->head_ready(*this);
 }
 
+std::optional<std::uint64_t> Transfer::announced_length() const {
+    curl_off_t length = -1;
+    if (!m_easy ||
+        curl_easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+        length < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(length);
+}
+
 void Transfer::reserve_for_body(std::size_t arriving) {
     // Room for what the server announced is still to come, up to the pause threshold and
     // one delivery past it, and a byte for the reader's flag: the buffer then fills

@@ -55,6 +55,10 @@ class Transfer {
     const std::string& final_url() const { return m_final_url; }
     const HeaderList& headers() const { return m_headers; }
 
+    // The body's length as the server announced it; empty when it did not (or for a
+    // local answer, which is whole from the start).
+    std::optional<std::uint64_t> announced_length() const;
+
     // Body bytes received and not yet taken.
     bool has_buffered() const { return !m_buffer.empty(); }
     // Takes up to max bytes; resumes a transfer paused on a full buffer.

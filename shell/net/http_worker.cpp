@@ -187,7 +187,12 @@ void HttpWorker::answer_heads() {
         Transfer* transfer = find(rid);
         if (!transfer || !transfer->send_reply)
             continue;
-        if (transfer->has_buffered() || transfer->finished())
+        // A body announced to fit one chunk is waited for whole, so that it comes with the
+        // head even when the server writes the two apart; any other answers with its first
+        // bytes.
+        const auto length = transfer->announced_length();
+        const bool fits = length && *length <= kMaxChunk;
+        if (transfer->finished() || (transfer->has_buffered() && !fits))
             answer_send(*transfer);
         else
             m_waiting_heads.push_back(rid);

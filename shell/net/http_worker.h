@@ -33,14 +33,15 @@ class HttpWorker final : public TransferObserver {
     void open(RequestSpec spec, const Reply& reply);
     void open_local(std::string url, DataUrlBody body, const Reply& reply);
 
-    // Answers {status, statusText, url, headers, rid, body} once the head and the first
-    // body bytes (or the body's end) have arrived: body is the first chunk as read_body
+    // Answers {status, statusText, url, headers, rid, body} once the head and the whole
+    // body (announced to fit one chunk) or its first bytes (announced larger, or not
+    // announced) have arrived, or the transfer has ended: body is the first chunk as read_body
     // answers it, or, with the flag 1, the whole body, and then rid is null (nothing is
     // left to read). Else rid is the id of the rest of the body. A small answer thus
     // takes one bridge round trip.
     void send(std::uint64_t rid, Reply reply);
-    // Answers the next chunk as bytes (a binary value, base64 on the wire): its data and
-    // a flag byte 0, or the byte 1 alone at the end; waits when nothing has arrived yet.
+    // Answers the next chunk as bytes (a binary value; bridge_answer.h has its wire form): its data
+    // and a flag byte 0, or the byte 1 alone at the end; waits when nothing has arrived yet.
     void read_body(std::uint64_t body_rid, Reply reply);
     void cancel(std::uint64_t rid, Reply reply);
     void cancel_body(std::uint64_t body_rid, Reply reply);

@@ -90,6 +90,17 @@ class RequestsTest : public HttpServiceTest {
                                       std::min<std::size_t>(65536, all->size() - sent));
                 });
         });
+        // The length announced, the body written after the head in pieces of up to 64 KiB.
+        s.Get(R"(/announced/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t n = std::stoul(req.matches[1]);
+            auto all = std::make_shared<std::string>(pattern_bytes(n));
+            res.set_content_provider(
+                n, "application/octet-stream",
+                [all](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    return sink.write(all->data() + offset,
+                                      std::min<std::size_t>({65536, length, all->size() - offset}));
+                });
+        });
         s.Get(R"(/slow/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             res.set_content(req.matches[1], "text/plain");
@@ -280,8 +291,11 @@ TEST_F(RequestsTest, TheSendAnswersTheFirstChunkAndASmallBodyWhole) {
         std::string target;
         std::string whole; // the body, when the send is to answer all of it
     };
+    // A body announced to fit one chunk comes whole with the head, even written apart
+    // from it; a longer or unannounced one (chunked here) comes chunk by chunk.
     for (const Case& c :
-         {Case{url("/bytes/1000"), pattern_bytes(1000)}, Case{url("/status/204"), ""},
+         {Case{url("/announced/1000"), pattern_bytes(1000)},
+          Case{url("/announced/300000"), pattern_bytes(300000)}, Case{url("/status/204"), ""},
           Case{"data:,hi", "hi"}, Case{url("/bytes/" + std::to_string(9u << 20)), ""}}) {
         SCOPED_TRACE(c.target);
         auto head = client().open_and_send({{"url", c.target}});
