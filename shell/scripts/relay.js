@@ -27,22 +27,25 @@
 
   // An answer that carries bytes is the text
   //   U+0001 field U+0001 JSON text of the value without them U+0001 base64
-  // (field and JSON text empty when the bytes are the whole value); any other answer is
-  // the value's JSON text, spliced into the reply unparsed.
+  // or, for large bytes, the object {bytes: base64, field, json} (field and JSON text empty
+  // when the bytes are the whole value); any other answer is the value's JSON text,
+  // spliced into the reply unparsed.
   const MARK = '\u0001';
+  const withBytes = (idText, field, json, base64) => ({
+    reply: '{"id":' + idText + ',"ok":true,"value":' + (field === '' ? 'null' : json) + '}',
+    bytes: fromBase64(base64).buffer,
+    field: field === '' ? null : field,
+  });
   const answered = (idText, answer) => {
-    if (typeof answer !== 'string') throw new Error('the shell sent an answer that is not text');
+    if (answer !== null && typeof answer === 'object' && typeof answer.bytes === 'string') {
+      return withBytes(idText, String(answer.field), String(answer.json), answer.bytes);
+    }
+    if (typeof answer !== 'string') throw new Error('the shell sent an answer of an unknown form');
     if (!answer.startsWith(MARK)) return '{"id":' + idText + ',"ok":true,"value":' + answer + '}';
     const second = answer.indexOf(MARK, 1);
     const third = answer.lastIndexOf(MARK);
     if (second < 0 || third <= second) throw new Error('the shell sent bytes in an unknown form');
-    const field = answer.slice(1, second);
-    const value = field === '' ? 'null' : answer.slice(second + 1, third);
-    return {
-      reply: '{"id":' + idText + ',"ok":true,"value":' + value + '}',
-      bytes: fromBase64(answer.slice(third + 1)).buffer,
-      field: field === '' ? null : field,
-    };
+    return withBytes(idText, answer.slice(1, second), answer.slice(second + 1, third), answer.slice(third + 1));
   };
 
   const callId = (text) => {

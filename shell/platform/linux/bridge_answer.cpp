@@ -12,12 +12,16 @@ namespace {
 
 // Encodes Uint8Array bytes as base64 with JavaScriptCore's vectorised encoder, which
 // yields the engine's own one-byte string; encoding in C++ and handing the text over
-// would cost a UTF-8 conversion of megabytes. The buffer is then detached, which hands
-// the chunk's bytes back at once instead of whenever the engine next collects garbage.
-constexpr const char* kBytesAnswer = "(bytes, head) => {"
-                                     " const text = head + bytes.toBase64();"
-                                     " try { bytes.buffer.transfer(0); } catch {}"
-                                     " return text; }";
+// would cost a UTF-8 conversion of megabytes. Small bytes go in the marked text (a string
+// crosses the reply faster than an object); large ones in an object, where the base64
+// string needs no joining to the head (a copy of megabytes). The buffer is then detached,
+// which hands the chunk's bytes back at once instead of whenever the engine next collects
+// garbage.
+constexpr const char* kBytesAnswer =
+    "(bytes, head, field, json, small) => {"
+    " const base64 = bytes.toBase64();"
+    " try { bytes.buffer.transfer(0); } catch {}"
+    " return small ? head + base64 : { bytes: base64, field, json }; }";
 
 // The answer's text up to its base64.
 std::string head_of(const std::string& field, const std::string& json) {
@@ -99,15 +103,17 @@ GObjectPtr<JSCValue> engine_bytes_answer(JSCContext* context, const SharedBytes&
         JSCValue* encode = bytes_encoder(context);
         if (array && encode) {
             const std::string head = head_of(field, json);
+            const gboolean small = bytes->size() <= kSmallBytes ? TRUE : FALSE;
             answer = GObjectPtr<JSCValue>(jsc_value_function_call(
-                encode, JSC_TYPE_VALUE, array.get(), G_TYPE_STRING, head.c_str(), G_TYPE_NONE));
+                encode, JSC_TYPE_VALUE, array.get(), G_TYPE_STRING, head.c_str(), G_TYPE_STRING,
+                field.c_str(), G_TYPE_STRING, json.c_str(), G_TYPE_BOOLEAN, small, G_TYPE_NONE));
         }
     }
     if (jsc_context_get_exception(context) != nullptr) {
         jsc_context_clear_exception(context);
         return {};
     }
-    if (!answer || !jsc_value_is_string(answer.get())) {
+    if (!answer || !(jsc_value_is_string(answer.get()) || jsc_value_is_object(answer.get()))) {
         return {};
     }
     return answer;

@@ -19,12 +19,22 @@ std::string text_of(JSCValue* value) {
     return copy;
 }
 
-// The parts of an answer that carries bytes: field, JSON text, base64.
+// The parts of an answer that carries bytes: field, JSON text, base64, and whether it came
+// as the marked text (else as an object).
 struct BytesText {
     std::string field, json, base64;
+    bool text = false;
 };
 
+std::string member(JSCValue* object, const char* name) {
+    GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+    EXPECT_TRUE(value && jsc_value_is_string(value.get())) << name;
+    return value ? text_of(value.get()) : std::string();
+}
+
 BytesText parts_of(JSCValue* answer) {
+    if (jsc_value_is_object(answer))
+        return {member(answer, "field"), member(answer, "json"), member(answer, "bytes"), false};
     EXPECT_TRUE(jsc_value_is_string(answer));
     const std::string text = text_of(answer);
     const auto second = text.find(kBytesMark, 1);
@@ -34,7 +44,7 @@ BytesText parts_of(JSCValue* answer) {
     if (text.empty() || second == std::string::npos || third <= second)
         return {};
     return {text.substr(1, second - 1), text.substr(second + 1, third - second - 1),
-            text.substr(third + 1)};
+            text.substr(third + 1), true};
 }
 
 std::vector<std::uint8_t> bytes_of_size(std::size_t size) {
@@ -50,7 +60,7 @@ class BridgeAnswerTest : public ::testing::Test {
 };
 
 TEST_F(BridgeAnswerTest, BytesComeAsBase64BesideTheRestOfTheValue) {
-    for (std::size_t size : {0u, 1u, 2u, 3u, 4u, 1000u, 1u << 20}) {
+    for (std::size_t size : {0u, 1u, 2u, 3u, 4u, 1000u, 64u << 10, (64u << 10) + 1, 1u << 20}) {
         SCOPED_TRACE(size);
         const auto bytes = bytes_of_size(size);
         const std::string base64 = base64_encode(bytes.data(), bytes.size());
@@ -58,6 +68,7 @@ TEST_F(BridgeAnswerTest, BytesComeAsBase64BesideTheRestOfTheValue) {
             auto chunk = answer_value(m_context.get(), nlohmann::json::binary(bytes));
             ASSERT_TRUE(chunk);
             const BytesText alone = parts_of(chunk.get());
+            EXPECT_EQ(alone.text, size <= kSmallBytes) << "small bytes come as text";
             EXPECT_EQ(alone.base64, base64);
             EXPECT_EQ(alone.field, "");
             EXPECT_EQ(alone.json, "");
