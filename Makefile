@@ -55,16 +55,18 @@ package: build
 ifeq ($(SANITIZE),)
 # The package checks (tests/e2e/package/) test the package made from this build.
 # Suites that listen on ports run in a network namespace of their own where the machine
-# allows one (scripts/desktop-session --own-network), so port 3000 is theirs.
+# allows one (scripts/desktop-session --own-network), so port 3000 is theirs. The C++ suites
+# run beside a throw-away PostgreSQL server (scripts/pg-sandbox), so the service's store and
+# HTTP suites run against both storage backends.
 test: build package fuzz-replay
 	scripts/check-cpp $(BUILD)
-	scripts/desktop-session --own-network ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	scripts/pg-sandbox scripts/desktop-session --own-network ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cd ui && npm test
 	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane ORVANE_SERVICE_BINARY=$(BUILD)/service/orvane-service scripts/desktop-session --own-network node --test --test-concurrency=1 tests/e2e/
 else
 test: build
 	TSAN_OPTIONS="suppressions=$(CURDIR)/shell/tests/net/tsan.supp $(TSAN_OPTIONS)" \
-		scripts/desktop-session --own-network ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+		scripts/pg-sandbox scripts/desktop-session --own-network ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 endif
 
 # clang-format and clang-tidy over the C++ (make test runs it after the build).

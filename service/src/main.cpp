@@ -57,11 +57,29 @@ std::unique_ptr<market::MarketSource> make_market(const cli::Options& options) {
     return market::make_live_market(std::move(settings));
 }
 
+// The database of --database, or the file orvane.db in the data folder; a file's folder is
+// created when missing and proved writable.
+Result<db::DatabaseTarget> database_target(const cli::Options& options) {
+    if (options.database && options.database->dialect == db::Dialect::postgresql)
+        return *options.database;
+    if (!options.database) {
+        auto file = prepare_data_folder(options.data_dir);
+        if (!file)
+            return file.error();
+        return db::DatabaseTarget::sqlite(file.value());
+    }
+    const auto& file = options.database->file;
+    if (auto folder = prepare_data_folder(file.has_parent_path() ? file.parent_path() : ".");
+        !folder)
+        return folder.error();
+    return *options.database;
+}
+
 int serve(const cli::Options& options) {
     raise_descriptor_limit();
-    auto database_file = prepare_data_folder(options.data_dir);
-    if (!database_file)
-        return fail(database_file.error().message, kExitFailure);
+    auto database = database_target(options);
+    if (!database)
+        return fail(database.error().message, kExitFailure);
     std::error_code error;
     if (options.downloads && !std::filesystem::is_directory(*options.downloads, error))
         std::cerr << "orvane-service: warning: downloads folder " << options.downloads->string()
@@ -81,7 +99,7 @@ int serve(const cli::Options& options) {
         limits.max_connections_per_address = options.max_connections_per_address;
         // The live market's read routes wait on upstream hosts.
         limits.reads_may_block = options.market == "live";
-        service = std::make_unique<Service>(ServiceSettings{database_file.value(),
+        service = std::make_unique<Service>(ServiceSettings{database.value(),
                                                             make_market(options),
                                                             options.downloads,
                                                             {},
@@ -105,8 +123,8 @@ int serve(const cli::Options& options) {
     });
 
     std::cerr << "orvane-service " ORVANE_VERSION " listening on http://" << options.host << ':'
-              << port.value() << " (market " << options.market << ", data "
-              << options.data_dir.string() << ")" << std::endl;
+              << port.value() << " (market " << options.market << ", data " << database->shown()
+              << ")" << std::endl;
     service->run();
 
     if (!stopping.exchange(true))

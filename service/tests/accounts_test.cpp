@@ -7,9 +7,9 @@
 namespace orvane::service::testing {
 namespace {
 
-class AccountsTest : public SharedServiceTest<AccountsTest> {};
+class AccountsTest : public SharedBackendServiceTest<AccountsTest> {};
 
-TEST_F(AccountsTest, RegisterSignInAndMeAgree) {
+TEST_P(AccountsTest, RegisterSignInAndMeAgree) {
     auto http = client();
     const auto registered =
         post_json(http, "/api/register",
@@ -39,7 +39,7 @@ TEST_F(AccountsTest, RegisterSignInAndMeAgree) {
     EXPECT_EQ(get_json(http, "/api/auth/me", token).status, 200);
 }
 
-TEST_F(AccountsTest, RegistrationWithoutNameHasNoName) {
+TEST_P(AccountsTest, RegistrationWithoutNameHasNoName) {
     auto http = client();
     const auto registered =
         post_json(http, "/api/register", R"({"email":"noname@example.com","password":"12345678"})");
@@ -47,7 +47,7 @@ TEST_F(AccountsTest, RegistrationWithoutNameHasNoName) {
     EXPECT_FALSE(registered.body["user"].contains("name"));
 }
 
-TEST_F(AccountsTest, RegistrationFailuresSayWhy) {
+TEST_P(AccountsTest, RegistrationFailuresSayWhy) {
     auto http = client();
     ASSERT_EQ(
         post_json(http, "/api/register", R"({"email":"taken@example.com","password":"12345678"})")
@@ -85,7 +85,7 @@ TEST_F(AccountsTest, RegistrationFailuresSayWhy) {
     }
 }
 
-TEST_F(AccountsTest, BadCredentialsAndTokensAre401) {
+TEST_P(AccountsTest, BadCredentialsAndTokensAre401) {
     auto http = client();
     ASSERT_EQ(post_json(http, "/api/register",
                         R"({"email":"bob@example.com","password":"bobs password"})")
@@ -114,7 +114,7 @@ TEST_F(AccountsTest, BadCredentialsAndTokensAre401) {
     EXPECT_EQ(basic->status, 401);
 }
 
-TEST_F(AccountsTest, RepeatedFailedSignInsAreRefusedForAWhile) {
+TEST_P(AccountsTest, RepeatedFailedSignInsAreRefusedForAWhile) {
     auto http = client();
     ASSERT_EQ(post_json(http, "/api/register",
                         R"({"email":"carol@example.com","password":"carols password"})")
@@ -143,7 +143,7 @@ TEST_F(AccountsTest, RepeatedFailedSignInsAreRefusedForAWhile) {
               200);
 }
 
-TEST_F(AccountsTest, SignOutRevokesThatTokenOnly) {
+TEST_P(AccountsTest, SignOutRevokesThatTokenOnly) {
     auto http = client();
     const auto token = register_account("erin@example.com", "erins password");
     const auto other = post_json(http, "/api/auth/token",
@@ -189,6 +189,8 @@ TEST_F(AccountsTest, SignOutRevokesThatTokenOnly) {
     }
     EXPECT_EQ(get_json(http, "/api/auth/me", other_token).status, 200);
 }
+
+ORVANE_ON_BOTH_BACKENDS(AccountsTest);
 
 } // namespace
 } // namespace orvane::service::testing

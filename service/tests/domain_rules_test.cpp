@@ -100,10 +100,19 @@ TEST(Validation, EmailsAndSymbolsNormalise) {
     EXPECT_FALSE(normalize_symbol(std::string(21, 'A')));
 }
 
-TEST(LoginThrottle, LocksAfterRepeatedFailuresAndForgetsOldOnes) {
+// The parts that keep their state in the database, on each backend.
+class StoredDomainRules : public testing::BackendTest {
+  protected:
+    testing::TempDir m_dir;
+    testing::TestDatabase m_database{GetParam(), m_dir.path() / "data"};
+};
+
+TEST_P(StoredDomainRules, TheThrottleLocksAfterRepeatedFailuresAndForgetsOldOnes) {
     using namespace std::chrono_literals;
     using Throttle = accounts::LoginThrottle;
-    Throttle throttle({3, 10min, 5min, 5min}, {100, 10min, 5min, 5min}, {20, 10min, 5min, 5min});
+    db::Database database(m_database.target());
+    Throttle throttle(database, {3, 10min, 5min, 5min}, {100, 10min, 5min, 5min},
+                      {20, 10min, 5min, 5min});
     const auto start = Throttle::Clock::time_point{} + 1h;
     const std::string from = "10.0.0.1";
     // A wrong sign-in: refused, or admitted and then failed.
@@ -135,9 +144,8 @@ TEST(LoginThrottle, LocksAfterRepeatedFailuresAndForgetsOldOnes) {
     EXPECT_FALSE(refused("mixed", start));
 }
 
-TEST(AccountService, ExpiredTokensAreRefused) {
-    testing::TempDir dir;
-    db::Database database(dir.path() / "accounts.db");
+TEST_P(StoredDomainRules, ExpiredTokensAreRefused) {
+    db::Database database(m_database.target());
     accounts::AccountPolicy policy;
     policy.token_lifetime = std::chrono::seconds(0);
     accounts::AccountService service(database, policy);
@@ -175,9 +183,9 @@ TEST(Connection, EnforcesForeignKeysAndSyncsEveryCommit) {
     EXPECT_EQ(count.column_int(0), 0);
 }
 
-TEST(Connection, StatementsOfOneTextOpenAtOnceAreIndependent) {
-    testing::TempDir dir;
-    db::Connection connection(dir.path() / "s.db");
+TEST_P(StoredDomainRules, StatementsOfOneTextOpenAtOnceAreIndependent) {
+    const auto opened = db::open_connection(m_database.target());
+    auto& connection = *opened;
     connection.execute("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1), (2), (3);");
     const std::string sql = "SELECT x FROM t WHERE x >= ? ORDER BY x";
     // For each row of the outer query, the same query again from that row on.
@@ -196,28 +204,41 @@ TEST(Connection, StatementsOfOneTextOpenAtOnceAreIndependent) {
     EXPECT_EQ(pairs, expected);
 }
 
-TEST(Migrations, ApplyOnceAndRefuseANewerDatabase) {
-    testing::TempDir dir;
-    db::Connection connection(dir.path() / "m.db");
-    const std::vector<db::Migration> migrations = {{"1.sql", "CREATE TABLE a (x INTEGER);"},
-                                                   {"2.sql", "CREATE TABLE b (y INTEGER);"}};
+TEST_P(StoredDomainRules, MigrationsApplyOnceAndRefuseANewerDatabase) {
+    const auto opened = db::open_connection(m_database.target());
+    auto& connection = *opened;
+    const auto step = [](std::string_view name, std::string_view sql) {
+        return db::Migration{name, sql, sql};
+    };
+    const std::vector<db::Migration> migrations = {step("1.sql", "CREATE TABLE a (x INTEGER);"),
+                                                   step("2.sql", "CREATE TABLE b (y INTEGER);")};
+    // The tables of these steps (the version table of PostgreSQL is not one of them).
+    const auto tables_named = [&](const std::string& names) {
+        auto count = connection.prepare(
+            connection.dialect() == db::Dialect::sqlite
+                ? "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN " + names
+                : "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
+                  "AND table_name IN " +
+                      names);
+        EXPECT_TRUE(count.step());
+        return count.column_int(0);
+    };
     db::apply_migrations(connection, {migrations[0]});
+    EXPECT_EQ(tables_named("('a', 'b')"), 1);
     db::apply_migrations(connection, migrations); // only the second one runs
     db::apply_migrations(connection, migrations);
-    auto count = connection.prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'table'");
-    ASSERT_TRUE(count.step());
-    EXPECT_EQ(count.column_int(0), 2);
+    EXPECT_EQ(tables_named("('a', 'b')"), 2);
 
     // A failing migration leaves nothing of itself behind.
-    const std::vector<db::Migration> broken = {
-        migrations[0], migrations[1], {"3.sql", "CREATE TABLE c (z); BOGUS;"}};
+    const std::vector<db::Migration> broken = {migrations[0], migrations[1],
+                                               step("3.sql", "CREATE TABLE c (z INTEGER); BOGUS;")};
     EXPECT_THROW(db::apply_migrations(connection, broken), db::StorageError);
-    auto tables = connection.prepare("SELECT count(*) FROM sqlite_schema WHERE name = 'c'");
-    ASSERT_TRUE(tables.step());
-    EXPECT_EQ(tables.column_int(0), 0);
+    EXPECT_EQ(tables_named("('c')"), 0);
 
     EXPECT_THROW(db::apply_migrations(connection, {migrations[0]}), db::StorageError);
 }
+
+ORVANE_ON_BOTH_BACKENDS(StoredDomainRules);
 
 } // namespace
 } // namespace orvane::service

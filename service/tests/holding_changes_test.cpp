@@ -28,14 +28,14 @@ nlohmann::json holding(const std::string& symbol, double shares = 1) {
             {"notes", "lot"}};
 }
 
-class HoldingChangesTest : public SharedServiceTest<HoldingChangesTest> {
-  protected:
-    static void SetUpTestSuite() {
-        SharedServiceTest::SetUpTestSuite();
+class HoldingChangesTest : public SharedBackendServiceTest<HoldingChangesTest> {
+  public:
+    static void SetUpService() {
         s_owner = register_account("owner@example.com", "owners password");
         s_other = register_account("other@example.com", "others password");
     }
 
+  protected:
     static Reply patch_json(const std::string& path, const std::string& body,
                             const std::string& token) {
         auto http = client();
@@ -58,7 +58,7 @@ class HoldingChangesTest : public SharedServiceTest<HoldingChangesTest> {
     static inline std::string s_other;
 };
 
-TEST_F(HoldingChangesTest, APatchChangesThePositionAndKeepsIdSymbolAndCreatedTime) {
+TEST_P(HoldingChangesTest, APatchChangesThePositionAndKeepsIdSymbolAndCreatedTime) {
     const auto before = add(holding("MSFT"), s_owner);
     const auto path = "/api/portfolio/holdings/" + std::to_string(before["id"].get<std::int64_t>());
     const auto patched = patch_json(
@@ -83,7 +83,7 @@ TEST_F(HoldingChangesTest, APatchChangesThePositionAndKeepsIdSymbolAndCreatedTim
     EXPECT_TRUE(found);
 }
 
-TEST_F(HoldingChangesTest, APatchIsRefusedWithTheAddsTextsAndChangesNothing) {
+TEST_P(HoldingChangesTest, APatchIsRefusedWithTheAddsTextsAndChangesNothing) {
     const auto before = add(holding("NVDA"), s_owner);
     const auto id = std::to_string(before["id"].get<std::int64_t>());
     const auto others = add(holding("NVDA"), s_other);
@@ -139,7 +139,7 @@ TEST_F(HoldingChangesTest, APatchIsRefusedWithTheAddsTextsAndChangesNothing) {
     EXPECT_EQ(patch_json("/api/portfolio/holdings/" + id, "{" + good + "}", "").status, 401);
 }
 
-TEST_F(HoldingChangesTest, EveryRoadIntoTheHoldingsHoldsTheSameBounds) {
+TEST_P(HoldingChangesTest, EveryRoadIntoTheHoldingsHoldsTheSameBounds) {
     const auto token = register_account("bounds@example.com", "bounds password");
     auto http = client();
     struct Case {
@@ -175,7 +175,7 @@ TEST_F(HoldingChangesTest, EveryRoadIntoTheHoldingsHoldsTheSameBounds) {
     EXPECT_EQ(add(offset, token)["purchasedAt"], "2024-05-01T00:00:00.000Z");
 }
 
-TEST_F(HoldingChangesTest, ABatchIsStoredWholeInOrderOrNotAtAll) {
+TEST_P(HoldingChangesTest, ABatchIsStoredWholeInOrderOrNotAtAll) {
     const auto token = register_account("batch@example.com", "batch password");
     auto http = client();
     std::vector<nlohmann::json> rows;
@@ -220,7 +220,7 @@ TEST_F(HoldingChangesTest, ABatchIsStoredWholeInOrderOrNotAtAll) {
     EXPECT_EQ(listed(token).size(), 1000u);
 }
 
-TEST_F(HoldingChangesTest, OnlyTheBatchRouteTakesLargeBodies) {
+TEST_P(HoldingChangesTest, OnlyTheBatchRouteTakesLargeBodies) {
     const auto token = register_account("large@example.com", "large password");
     auto http = client();
     std::vector<nlohmann::json> rows(10000, holding("BIG"));
@@ -251,7 +251,7 @@ TEST_F(HoldingChangesTest, OnlyTheBatchRouteTakesLargeBodies) {
     EXPECT_EQ(listed(token).size(), 10000u);
 }
 
-TEST_F(HoldingChangesTest, AWatchlistHoldsAtMost500Symbols) {
+TEST_P(HoldingChangesTest, AWatchlistHoldsAtMost500Symbols) {
     const auto token = register_account("full@example.com", "full password");
     auto http = client();
     for (int i = 0; i < 500; ++i) {
@@ -270,6 +270,8 @@ TEST_F(HoldingChangesTest, AWatchlistHoldsAtMost500Symbols) {
               200);
     EXPECT_EQ(get_json(http, "/api/watchlist/items", token).body["items"].size(), 500u);
 }
+
+ORVANE_ON_BOTH_BACKENDS(HoldingChangesTest);
 
 } // namespace
 } // namespace orvane::service::testing

@@ -7,17 +7,15 @@
 namespace orvane::service::testing {
 namespace {
 
-class HostileInputTest : public SharedServiceTest<HostileInputTest> {
-  protected:
-    static void SetUpTestSuite() {
-        SharedServiceTest::SetUpTestSuite();
-        s_token = register_account("eve@example.com", "eves password");
-    }
+class HostileInputTest : public SharedBackendServiceTest<HostileInputTest> {
+  public:
+    static void SetUpService() { s_token = register_account("eve@example.com", "eves password"); }
 
+  protected:
     static inline std::string s_token;
 };
 
-TEST_F(HostileInputTest, SqlInValuesIsDataNotCode) {
+TEST_P(HostileInputTest, SqlInValuesIsDataNotCode) {
     auto http = client();
     for (const char* symbol :
          {"'; DROP TABLE users; --", "A' OR '1'='1", "AAPL;DELETE FROM holdings"}) {
@@ -53,7 +51,7 @@ TEST_F(HostileInputTest, SqlInValuesIsDataNotCode) {
     EXPECT_EQ(get_json(http, "/api/portfolio/holdings", s_token).body["holdings"].size(), 1u);
 }
 
-TEST_F(HostileInputTest, BodiesOverTheLimitAre413) {
+TEST_P(HostileInputTest, BodiesOverTheLimitAre413) {
     auto http = client();
     // A body of exactly 64 KiB is read (and judged on its content); one byte more is not.
     const std::string prefix = R"({"email":"x@example.com","password":"12345678","pad":")";
@@ -89,7 +87,7 @@ TEST_F(HostileInputTest, BodiesOverTheLimitAre413) {
               "Request body must be sent with a Content-Length");
 }
 
-TEST_F(HostileInputTest, MalformedJsonIs400) {
+TEST_P(HostileInputTest, MalformedJsonIs400) {
     auto http = client();
     struct Case {
         std::string body;
@@ -119,7 +117,7 @@ TEST_F(HostileInputTest, MalformedJsonIs400) {
     EXPECT_EQ(watch.status, 400);
 }
 
-TEST_F(HostileInputTest, InvalidUtf8InQueriesAndPathsStillGetsJsonAnswers) {
+TEST_P(HostileInputTest, InvalidUtf8InQueriesAndPathsStillGetsJsonAnswers) {
     auto http = client();
     const auto watch = delete_json(http, "/api/watchlist/items?symbol=%FF%FE", s_token);
     EXPECT_EQ(watch.status, 400);
@@ -134,6 +132,8 @@ TEST_F(HostileInputTest, InvalidUtf8InQueriesAndPathsStillGetsJsonAnswers) {
     // The service is still healthy.
     EXPECT_EQ(get_json(http, "/api/auth/me", s_token).status, 200);
 }
+
+ORVANE_ON_BOTH_BACKENDS(HostileInputTest);
 
 } // namespace
 } // namespace orvane::service::testing

@@ -6,14 +6,14 @@
 namespace orvane::service::testing {
 namespace {
 
-class ListsTest : public SharedServiceTest<ListsTest> {
-  protected:
-    static void SetUpTestSuite() {
-        SharedServiceTest::SetUpTestSuite();
+class ListsTest : public SharedBackendServiceTest<ListsTest> {
+  public:
+    static void SetUpService() {
         s_alice = register_account("alice@example.com", "alice password");
         s_bob = register_account("bob@example.com", "bobs password");
     }
 
+  protected:
     static std::string holding_body(const std::string& symbol, double shares) {
         return nlohmann::json{{"symbol", symbol},
                               {"shares", shares},
@@ -33,7 +33,7 @@ std::vector<std::string> symbols_of(const nlohmann::json& items) {
     return symbols;
 }
 
-TEST_F(ListsTest, WatchlistKeepsOrderAndOneEntryPerSymbol) {
+TEST_P(ListsTest, WatchlistKeepsOrderAndOneEntryPerSymbol) {
     auto http = client();
     for (const char* symbol : {"aapl", "^GSPC", "CL=F", "AAPL", "BRK.B"}) {
         const auto added = post_json(http, "/api/watchlist/items",
@@ -58,7 +58,7 @@ TEST_F(ListsTest, WatchlistKeepsOrderAndOneEntryPerSymbol) {
               (std::vector<std::string>{"AAPL", "BRK.B"}));
 }
 
-TEST_F(ListsTest, HoldingsRoundTrip) {
+TEST_P(ListsTest, HoldingsRoundTrip) {
     auto http = client();
     const auto added = post_json(
         http, "/api/portfolio/holdings",
@@ -86,7 +86,7 @@ TEST_F(ListsTest, HoldingsRoundTrip) {
     EXPECT_EQ(delete_json(http, "/api/portfolio/holdings?id=" + id, s_alice).status, 404);
 }
 
-TEST_F(ListsTest, HoldingValidationSaysWhatIsWrong) {
+TEST_P(ListsTest, HoldingValidationSaysWhatIsWrong) {
     auto http = client();
     struct Case {
         const char* body;
@@ -138,7 +138,7 @@ TEST_F(ListsTest, HoldingValidationSaysWhatIsWrong) {
     EXPECT_TRUE(get_json(http, "/api/portfolio/holdings", s_alice).body["holdings"].empty());
 }
 
-TEST_F(ListsTest, AnotherAccountsDataIsUntouchable) {
+TEST_P(ListsTest, AnotherAccountsDataIsUntouchable) {
     auto http = client();
     ASSERT_EQ(post_json(http, "/api/watchlist/items", R"({"symbol":"NVDA"})", s_bob).status, 200);
     const auto bobs = post_json(http, "/api/portfolio/holdings", holding_body("NVDA", 3), s_bob);
@@ -163,7 +163,7 @@ TEST_F(ListsTest, AnotherAccountsDataIsUntouchable) {
     ASSERT_EQ(get_json(http, "/api/portfolio/holdings", s_bob).body["holdings"].size(), 1u);
 }
 
-TEST_F(ListsTest, EveryListCallNeedsAToken) {
+TEST_P(ListsTest, EveryListCallNeedsAToken) {
     auto http = client();
     const std::vector<Reply> replies = {
         get_json(http, "/api/watchlist/items"),
@@ -179,6 +179,8 @@ TEST_F(ListsTest, EveryListCallNeedsAToken) {
         EXPECT_FALSE(reply.body.value("error", "").empty());
     }
 }
+
+ORVANE_ON_BOTH_BACKENDS(ListsTest);
 
 } // namespace
 } // namespace orvane::service::testing

@@ -26,11 +26,17 @@ std::string holding_body(const std::string& symbol) {
         .dump();
 }
 
-TEST(Persistence, DataAndTokensSurviveARestart) {
-    TempDir dir;
+class PersistenceTest : public BackendTest {
+  protected:
+    TempDir m_dir;
+    TestDatabase m_database{GetParam(), m_dir.path() / "data"};
+};
+
+TEST_P(PersistenceTest, DataAndTokensSurviveARestart) {
+    const auto& dir = m_dir;
     std::string token;
     {
-        ServiceProcess service(dir.path() / "data");
+        ServiceProcess service(dir.path() / "data", m_database.service_args());
         auto http = service.client();
         token = register_account(http, "pat@example.com", "pats password");
         ASSERT_EQ(post_json(http, "/api/watchlist/items", R"({"symbol":"SPY"})", token).status,
@@ -40,8 +46,10 @@ TEST(Persistence, DataAndTokensSurviveARestart) {
         EXPECT_EQ(service.stop(SIGTERM), 0);
     }
     // A clean close checkpoints the write-ahead log into the database and removes it.
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "orvane.db-wal"));
-    ServiceProcess service(dir.path() / "data");
+    if (GetParam() == Backend::sqlite) {
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "orvane.db-wal"));
+    }
+    ServiceProcess service(dir.path() / "data", m_database.service_args());
     auto http = service.client();
     EXPECT_EQ(get_json(http, "/api/auth/me", token).body["user"]["email"], "pat@example.com");
     EXPECT_EQ(get_json(http, "/api/watchlist/items", token).body["items"][0]["symbol"], "SPY");
@@ -53,11 +61,11 @@ TEST(Persistence, DataAndTokensSurviveARestart) {
               200);
 }
 
-TEST(Persistence, AnAcknowledgedWriteSurvivesKillDashNine) {
-    TempDir dir;
+TEST_P(PersistenceTest, AnAcknowledgedWriteSurvivesKillDashNine) {
+    const auto& dir = m_dir;
     std::string token;
     {
-        ServiceProcess service(dir.path() / "data");
+        ServiceProcess service(dir.path() / "data", m_database.service_args());
         auto http = service.client();
         token = register_account(http, "kim@example.com", "kims password");
         ASSERT_EQ(post_json(http, "/api/portfolio/holdings", holding_body("IWM"), token).status,
@@ -66,7 +74,7 @@ TEST(Persistence, AnAcknowledgedWriteSurvivesKillDashNine) {
                   200);
         service.stop(SIGKILL);
     }
-    ServiceProcess service(dir.path() / "data");
+    ServiceProcess service(dir.path() / "data", m_database.service_args());
     auto http = service.client();
     EXPECT_EQ(get_json(http, "/api/auth/me", token).status, 200);
     EXPECT_EQ(get_json(http, "/api/portfolio/holdings", token).body["holdings"].size(), 1u);
@@ -126,6 +134,8 @@ TEST(Persistence, NoPasswordOrTokenInClearInTheDataFolderOrLog) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
     sqlite3_finalize(statement);
 }
+
+ORVANE_ON_BOTH_BACKENDS(PersistenceTest);
 
 } // namespace
 } // namespace orvane::service::testing

@@ -1,6 +1,8 @@
 #pragma once
 // Test support: the real orvane-service binary as a child process on a free loopback port
 // with its own temporary data folder, and a client for it.
+#include "test_database.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -104,6 +106,42 @@ template <typename Suite> class SharedServiceTest : public ::testing::Test {
     }
 
     static inline TempDir* s_dir = nullptr;
+    static inline ServiceProcess* s_service = nullptr;
+};
+
+// The same over both storage backends: a service per backend, started for the suite's
+// first test of that backend; a suite that sets up accounts for its tests does so in its
+// own static SetUpService().
+template <typename Suite> class SharedBackendServiceTest : public BackendTest {
+  protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped() || s_service)
+            return;
+        s_dir = new TempDir();
+        s_database = new TestDatabase(GetParam(), s_dir->path() / "data");
+        s_service = new ServiceProcess(s_dir->path() / "data", s_database->service_args());
+        Suite::SetUpService();
+    }
+    static void TearDownTestSuite() {
+        delete s_service;
+        delete s_database;
+        delete s_dir;
+        s_service = nullptr;
+        s_database = nullptr;
+        s_dir = nullptr;
+    }
+    static void SetUpService() {}
+
+    static httplib::Client client() { return s_service->client(); }
+    // Registers an account and yields its token.
+    static std::string register_account(const std::string& email, const std::string& password) {
+        auto http = client();
+        return testing::register_account(http, email, password);
+    }
+
+    static inline TempDir* s_dir = nullptr;
+    static inline TestDatabase* s_database = nullptr;
     static inline ServiceProcess* s_service = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // The sign-in throttle: guesses sent at once are all counted, a block refuses only the
 // source address that earned it, and repeated blocks grow longer.
 #include "accounts/login_throttle.h"
+#include "accounts/throttle_store.h"
+#include "db/database.h"
 #include "raw_http.h"
 #include "service_process.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SignInThrottleTest : public SharedServiceTest<SignInThrottleTest> {
+class SignInThrottleTest : public SharedBackendServiceTest<SignInThrottleTest> {
   protected:
     // A sign-in sent from the given loopback address; yields the status and error text.
     static std::pair<int, std::string>
@@ -50,7 +52,7 @@ class SignInThrottleTest : public SharedServiceTest<SignInThrottleTest> {
         "Too many sign-in attempts at once; try again in a moment";
 };
 
-TEST_F(SignInThrottleTest, ConcurrentGuessesAreAllCounted) {
+TEST_P(SignInThrottleTest, ConcurrentGuessesAreAllCounted) {
     register_account("target@example.com", "the right password");
     // 120 guesses at once, the last of them right: only the first five may be checked.
     std::vector<std::thread> guesses;
@@ -72,7 +74,7 @@ TEST_F(SignInThrottleTest, ConcurrentGuessesAreAllCounted) {
     EXPECT_EQ(counts[429], 115);
 }
 
-TEST_F(SignInThrottleTest, ABlockRefusesOnlyTheSourceThatEarnedIt) {
+TEST_P(SignInThrottleTest, ABlockRefusesOnlyTheSourceThatEarnedIt) {
     register_account("owner@example.com", "owners password");
     for (int attempt = 0; attempt < 5; ++attempt)
         EXPECT_EQ(sign_in_from("127.0.0.2", "owner@example.com", "guess").first, 401);
@@ -85,7 +87,7 @@ TEST_F(SignInThrottleTest, ABlockRefusesOnlyTheSourceThatEarnedIt) {
     EXPECT_EQ(sign_in_from("127.0.0.2", "someone@example.com", "guess").first, 401);
 }
 
-TEST_F(SignInThrottleTest, ASourceGuessingManyEmailsIsRefusedForAll) {
+TEST_P(SignInThrottleTest, ASourceGuessingManyEmailsIsRefusedForAll) {
     register_account("bystander@example.com", "bystanders password");
     // Four guesses for each e-mail stay under the per-e-mail limit; the source's total does not.
     std::vector<std::thread> sprayers;
@@ -109,9 +111,18 @@ TEST_F(SignInThrottleTest, ASourceGuessingManyEmailsIsRefusedForAll) {
     EXPECT_EQ(sign_in_from("127.0.0.5", "bystander@example.com", "bystanders password").first, 200);
 }
 
-TEST(LoginThrottle, EachFurtherBlockLastsTwiceAsLongUpToTheCeiling) {
+// The throttle in process, over the counts of each backend.
+class ThrottleCountsTest : public BackendTest {
+  protected:
+    TempDir m_dir;
+    TestDatabase m_database{GetParam(), m_dir.path() / "data"};
+};
+
+TEST_P(ThrottleCountsTest, EachFurtherBlockLastsTwiceAsLongUpToTheCeiling) {
     using Throttle = accounts::LoginThrottle;
-    Throttle throttle({5, 15min, 15min, 2h}, {100, 15min, 15min, 2h}, {20, 15min, 15min, 2h});
+    db::Database database(m_database.target());
+    Throttle throttle(database, {5, 15min, 15min, 2h}, {100, 15min, 15min, 2h},
+                      {20, 15min, 15min, 2h});
     auto now = Throttle::Clock::time_point{} + 1h;
     const auto earn_block = [&] {
         for (int i = 0; i < 5; ++i) {
@@ -135,6 +146,43 @@ TEST(LoginThrottle, EachFurtherBlockLastsTwiceAsLongUpToTheCeiling) {
     throttle.succeeded("a@example.com", "10.0.0.1");
     EXPECT_EQ(earn_block(), 15min);
 }
+
+// Two instances sharing one database count failures of one key at the same time: none
+// is lost, and the block comes at exactly the limit.
+TEST_P(ThrottleCountsTest, FailuresCountedByInstancesAtOnceAllCount) {
+    db::Database first(m_database.target());
+    db::Database second(m_database.target());
+    accounts::ThrottleStore stores[] = {accounts::ThrottleStore(first),
+                                        accounts::ThrottleStore(second)};
+    constexpr int kThreads = 8;
+    constexpr int kEach = 25;
+    const accounts::ThrottleRule rule{kThreads * kEach, 1h, 15min, 2h};
+    const auto now = accounts::to_millis(accounts::LoginThrottle::Clock::now());
+    std::atomic<int> blocks_seen = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const auto counted =
+                    stores[t % 2].count_failure("shared key", rule, now + t * kEach + i);
+                if (counted.count.blocked_until > 0 && counted.count.failures == 0)
+                    ++blocks_seen;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    const auto count = stores[0].find("shared key");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->blocks, 1);
+    EXPECT_EQ(count->failures, 0);
+    EXPECT_GT(count->blocked_until, now);
+    // Only the last failure counted reached the limit; the ones after the block found it.
+    EXPECT_EQ(blocks_seen, 1);
+}
+
+ORVANE_ON_BOTH_BACKENDS(SignInThrottleTest);
+ORVANE_ON_BOTH_BACKENDS(ThrottleCountsTest);
 
 } // namespace
 } // namespace orvane::service::testing

@@ -3,6 +3,7 @@
 // writers that all land, and database files that only their owner can read.
 #include "db/database.h"
 #include "db/migrations.h"
+#include "db/sqlite_connection.h"
 #include "lists/holdings.h"
 #include "lists/watchlists.h"
 #include "service_process.h"
@@ -28,18 +29,19 @@ std::int64_t count_rows(db::Database& database, const std::string& table) {
 std::int64_t add_user(db::Database& database, const std::string& email) {
     return database.write([&](db::Connection& connection) {
         auto insert = connection.prepare(
-            "INSERT INTO users (email, password_hash, created_at) VALUES (?, 'x', 0)");
+            "INSERT INTO users (email, password_hash, created_at) VALUES (?, 'x', 0) RETURNING id");
         insert.bind_all(std::string_view(email));
+        EXPECT_TRUE(insert.step());
+        const auto id = insert.column_int(0);
         insert.run();
-        return connection.last_insert_rowid();
+        return id;
     });
 }
 
 // The account's default watchlist, as registration makes it.
 std::int64_t add_default_list(db::Database& database, std::int64_t user) {
     return database.write([&](db::Connection& connection) {
-        lists::insert_default_watchlist(connection, user, 0);
-        return connection.last_insert_rowid();
+        return lists::insert_default_watchlist(connection, user, 0);
     });
 }
 
@@ -47,9 +49,15 @@ lists::NewHolding holding(const std::string& symbol) {
     return {symbol, 1, 2, "2024-05-01T00:00:00.000Z", std::nullopt};
 }
 
-TEST(WriteQueue, AFailingJobIsUndoneAloneWhileItsGroupCommits) {
-    TempDir dir;
-    db::Database database(dir.path() / "orvane.db");
+// The tests that hold on either backend.
+class StorageWritesTest : public BackendTest {
+  protected:
+    TempDir m_dir;
+    TestDatabase m_database{GetParam(), m_dir.path() / "data"};
+};
+
+TEST_P(StorageWritesTest, AFailingJobIsUndoneAloneWhileItsGroupCommits) {
+    db::Database database(m_database.target());
     const auto user = add_user(database, "w@example.com");
     const auto list = add_default_list(database, user);
     // Many writers at once, so that jobs share groups; every third one fails half-way.
@@ -84,9 +92,8 @@ TEST(WriteQueue, AFailingJobIsUndoneAloneWhileItsGroupCommits) {
     EXPECT_EQ(add_user(database, "after@example.com"), user + 1);
 }
 
-TEST(HoldingIds, AreNeverReusedAfterADelete) {
-    TempDir dir;
-    db::Database database(dir.path() / "orvane.db");
+TEST_P(StorageWritesTest, HoldingIdsAreNeverReusedAfterADelete) {
+    db::Database database(m_database.target());
     lists::Holdings holdings(database);
     const auto user = add_user(database, "h@example.com");
     const auto first = holdings.add(user, holding("AAPL")).value();
@@ -106,7 +113,7 @@ TEST(HoldingIds, AnOlderDatabaseKeepsItsRowsAndStopsReusingIds) {
     std::int64_t user = 0;
     {
         // The schema as it was before holding ids were made unique for ever.
-        db::Connection old(file);
+        db::SqliteConnection old(file);
         old.execute("PRAGMA journal_mode = WAL");
         const auto& all = db::embedded_migrations();
         db::apply_migrations(old, {all.begin(), all.begin() + 1});
@@ -128,9 +135,8 @@ TEST(HoldingIds, AnOlderDatabaseKeepsItsRowsAndStopsReusingIds) {
     EXPECT_EQ(holdings.add(user, holding("NVDA")).value().id, 9);
 }
 
-TEST(StorageWrites, ConcurrentHoldingInsertsAllLandWithDistinctIds) {
-    TempDir dir;
-    ServiceProcess service(dir.path() / "data");
+TEST_P(StorageWritesTest, ConcurrentHoldingInsertsAllLandWithDistinctIds) {
+    ServiceProcess service(m_dir.path() / "data", m_database.service_args());
     auto setup = service.client();
     const auto token = register_account(setup, "many@example.com", "many password");
     ASSERT_FALSE(token.empty());
@@ -192,6 +198,8 @@ TEST(StorageWrites, DatabaseFilesAreOwnerOnlyInAnExistingOpenFolder) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ::umask(old_umask);
 }
+
+ORVANE_ON_BOTH_BACKENDS(StorageWritesTest);
 
 } // namespace
 } // namespace orvane::service::testing

@@ -17,24 +17,39 @@ using Row = std::tuple<std::int64_t, std::int64_t, std::string, std::int64_t>;
 
 // The schema as it was when each account had one list, with items of two accounts added in
 // turns (ids interleave) and a third account without any.
-void write_single_list_database(const std::filesystem::path& file) {
-    db::Connection old(file);
-    old.execute("PRAGMA journal_mode = WAL");
+void write_single_list_database(const db::DatabaseTarget& target) {
+    const auto old = db::open_connection(target);
+    const bool postgres = target.dialect == db::Dialect::postgresql;
+    if (!postgres)
+        old->execute("PRAGMA journal_mode = WAL");
     const auto& all = db::embedded_migrations();
-    db::apply_migrations(old, {all.begin(), all.begin() + 2});
-    old.execute("INSERT INTO users (id, email, password_hash, created_at) VALUES "
-                "(1, 'ann@x.co', 'x', 100), (2, 'ben@x.co', 'x', 200), (3, 'cy@x.co', 'x', 300);"
-                "INSERT INTO watchlist_items (id, user_id, symbol, added_at) VALUES "
-                "(2, 1, 'MSFT', 1002), (3, 2, 'MSFT', 1003), (5, 1, 'AAPL', 1005),"
-                "(8, 2, '^GSPC', 1008), (13, 1, 'BRK.B', 1013)");
+    db::apply_migrations(*old, {all.begin(), all.begin() + 2});
+    // Ids given as they were handed out (PostgreSQL's identity columns must be told so).
+    const std::string given = postgres ? " OVERRIDING SYSTEM VALUE" : "";
+    old->execute("INSERT INTO users (id, email, password_hash, created_at)" + given +
+                 " VALUES (1, 'ann@x.co', 'x', 100), (2, 'ben@x.co', 'x', 200), "
+                 "(3, 'cy@x.co', 'x', 300);"
+                 "INSERT INTO watchlist_items (id, user_id, symbol, added_at)" +
+                 given +
+                 " VALUES (2, 1, 'MSFT', 1002), (3, 2, 'MSFT', 1003), (5, 1, 'AAPL', 1005),"
+                 "(8, 2, '^GSPC', 1008), (13, 1, 'BRK.B', 1013)");
+    if (postgres) {
+        old->execute("SELECT setval(pg_get_serial_sequence('users', 'id'), 3);"
+                     "SELECT setval(pg_get_serial_sequence('watchlist_items', 'id'), 13)");
+    }
 }
 
-TEST(WatchlistMigration, EveryItemLandsInItsAccountsDefaultListWithItsIdKept) {
-    TempDir dir;
-    const auto file = dir.path() / "orvane.db";
-    write_single_list_database(file);
+class WatchlistMigration : public BackendTest {
+  protected:
+    TempDir m_dir;
+    TestDatabase m_database{GetParam(), m_dir.path() / "data"};
+};
 
-    db::Database database(file);
+TEST_P(WatchlistMigration, EveryItemLandsInItsAccountsDefaultListWithItsIdKept) {
+    const auto target = m_database.target();
+    write_single_list_database(target);
+
+    db::Database database(target);
     lists::Watchlists watchlists(database);
     std::vector<std::int64_t> default_ids;
     for (const std::int64_t user : {1, 2, 3}) {
@@ -55,10 +70,10 @@ TEST(WatchlistMigration, EveryItemLandsInItsAccountsDefaultListWithItsIdKept) {
         while (select.step())
             rows.emplace_back(select.column_int(0), select.column_int(1), select.column_text(2),
                               select.column_int(3));
-        auto version = connection->prepare("PRAGMA user_version");
-        ASSERT_TRUE(version.step());
-        EXPECT_EQ(version.column_int(0),
+        connection->begin_migration();
+        EXPECT_EQ(connection->schema_version(),
                   static_cast<std::int64_t>(db::embedded_migrations().size()));
+        connection->execute("ROLLBACK");
     }
     const auto ann = default_ids[0];
     const auto ben = default_ids[1];
@@ -89,6 +104,8 @@ TEST(WatchlistMigration, EveryItemLandsInItsAccountsDefaultListWithItsIdKept) {
     EXPECT_EQ(symbols(1), (std::vector<std::string>{"MSFT", "AAPL", "BRK.B", "NVDA"}));
     EXPECT_FALSE(watchlists.create(1, "watchlist"));
 }
+
+ORVANE_ON_BOTH_BACKENDS(WatchlistMigration);
 
 } // namespace
 } // namespace orvane::service::testing

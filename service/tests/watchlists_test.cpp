@@ -8,7 +8,7 @@
 namespace orvane::service::testing {
 namespace {
 
-class WatchlistsTest : public SharedServiceTest<WatchlistsTest> {
+class WatchlistsTest : public SharedBackendServiceTest<WatchlistsTest> {
   protected:
     // A fresh account for each test, so that lists made by one never meet another's limits.
     static std::string new_account() {
@@ -59,7 +59,7 @@ class WatchlistsTest : public SharedServiceTest<WatchlistsTest> {
 
 using Names = std::vector<std::string>;
 
-TEST_F(WatchlistsTest, ANewAccountHasItsDefaultListWhichTheSingleListRoutesMean) {
+TEST_P(WatchlistsTest, ANewAccountHasItsDefaultListWhichTheSingleListRoutesMean) {
     const auto token = new_account();
     const auto lists = lists_of(token);
     ASSERT_EQ(lists.size(), 1u);
@@ -81,7 +81,7 @@ TEST_F(WatchlistsTest, ANewAccountHasItsDefaultListWhichTheSingleListRoutesMean)
     EXPECT_EQ(symbols_in(by_id, token), (Names{"AAPL"}));
 }
 
-TEST_F(WatchlistsTest, NamesAreTrimmedBoundedAndUniquePerAccountWhateverTheirCase) {
+TEST_P(WatchlistsTest, NamesAreTrimmedBoundedAndUniquePerAccountWhateverTheirCase) {
     const auto token = new_account();
     struct Case {
         nlohmann::json body;
@@ -130,7 +130,7 @@ TEST_F(WatchlistsTest, NamesAreTrimmedBoundedAndUniquePerAccountWhateverTheirCas
     EXPECT_EQ(post_json(http, "/api/watchlists", R"({"name":"ideas"})", new_account()).status, 201);
 }
 
-TEST_F(WatchlistsTest, AMoveShiftsTheListsBetweenAndPositionsStayDense) {
+TEST_P(WatchlistsTest, AMoveShiftsTheListsBetweenAndPositionsStayDense) {
     const auto token = new_account();
     std::map<std::string, std::int64_t> ids{{"Watchlist", lists_of(token)[0]["id"]}};
     for (const char* name : {"A", "B", "C"})
@@ -188,7 +188,7 @@ TEST_F(WatchlistsTest, AMoveShiftsTheListsBetweenAndPositionsStayDense) {
     EXPECT_EQ(names_of(token), (Names{"Watchlist", "B", "C", "a"}));
 }
 
-TEST_F(WatchlistsTest, ADeleteTakesTheItemsAndClosesTheGapButTheDefaultListStays) {
+TEST_P(WatchlistsTest, ADeleteTakesTheItemsAndClosesTheGapButTheDefaultListStays) {
     const auto token = new_account();
     const std::int64_t default_id = lists_of(token)[0]["id"];
     create(token, "X");
@@ -218,7 +218,7 @@ TEST_F(WatchlistsTest, ADeleteTakesTheItemsAndClosesTheGapButTheDefaultListStays
     EXPECT_EQ(names_of(token), (Names{"X", "Z", "Main", "y"}));
 }
 
-TEST_F(WatchlistsTest, AnotherAccountsListIsAsUnknownAsNoListAtAll) {
+TEST_P(WatchlistsTest, AnotherAccountsListIsAsUnknownAsNoListAtAll) {
     const auto bob = new_account();
     const auto alice = new_account();
     const auto bobs = create(bob, "Bob's");
@@ -246,7 +246,7 @@ TEST_F(WatchlistsTest, AnotherAccountsListIsAsUnknownAsNoListAtAll) {
     EXPECT_EQ(symbols_in(items_path(bobs), bob), (Names{"NVDA"}));
 }
 
-TEST_F(WatchlistsTest, EachListKeepsItsOwnSymbolsUnderTheSingleListsRules) {
+TEST_P(WatchlistsTest, EachListKeepsItsOwnSymbolsUnderTheSingleListsRules) {
     const auto token = new_account();
     const auto ideas = items_path(create(token, "Ideas"));
     auto http = client();
@@ -276,7 +276,7 @@ TEST_F(WatchlistsTest, EachListKeepsItsOwnSymbolsUnderTheSingleListsRules) {
     EXPECT_EQ(symbols_in("/api/watchlist/items", token), (Names{"TSLA"}));
 }
 
-TEST_F(WatchlistsTest, AnAccountHoldsAtMost50ListsOf500SymbolsEach) {
+TEST_P(WatchlistsTest, AnAccountHoldsAtMost50ListsOf500SymbolsEach) {
     const auto token = new_account();
     std::int64_t last = 0;
     for (int i = 1; i < 50; ++i)
@@ -305,7 +305,7 @@ TEST_F(WatchlistsTest, AnAccountHoldsAtMost50ListsOf500SymbolsEach) {
     EXPECT_EQ(symbols_in(path, token).size(), 500u);
 }
 
-TEST_F(WatchlistsTest, EveryListCallNeedsAToken) {
+TEST_P(WatchlistsTest, EveryListCallNeedsAToken) {
     auto http = client();
     const std::vector<Reply> replies = {
         get_json(http, "/api/watchlists"),
@@ -321,6 +321,8 @@ TEST_F(WatchlistsTest, EveryListCallNeedsAToken) {
         EXPECT_FALSE(reply.body.value("error", "").empty());
     }
 }
+
+ORVANE_ON_BOTH_BACKENDS(WatchlistsTest);
 
 } // namespace
 } // namespace orvane::service::testing

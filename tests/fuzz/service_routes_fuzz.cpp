@@ -48,7 +48,7 @@ struct Harness {
         FUZZ_CHECK(::mkdtemp(tmpl.data()) != nullptr);
         folder = tmpl;
         service = std::make_unique<Service>(
-            ServiceSettings{folder / "service.db",
+            ServiceSettings{db::DatabaseTarget::sqlite(folder / "service.db"),
                             market::make_demo_market([] { return std::int64_t{1797433200}; }),
                             std::nullopt,
                             {}});

@@ -66,7 +66,8 @@ Error refused(const LoginThrottle::Refusal& refusal) {
 AccountService::AccountService(db::Database& database, const AccountPolicy& policy,
                                SessionCache::Now cache_clock)
     : m_store(database), m_hasher(policy.max_concurrent_hashes),
-      m_throttle({policy.max_failed_sign_ins, policy.failure_window, policy.lockout,
+      m_throttle(database,
+                 {policy.max_failed_sign_ins, policy.failure_window, policy.lockout,
                   policy.longest_lockout},
                  {policy.max_failed_sign_ins_per_source, policy.failure_window, policy.lockout,
                   policy.longest_lockout},

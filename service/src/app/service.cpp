@@ -16,7 +16,7 @@ accounts::AccountPolicy hashing_as_served(accounts::AccountPolicy policy,
 } // namespace
 
 Service::Service(ServiceSettings settings)
-    : m_database(settings.database_file), m_market(std::move(settings.market)),
+    : m_database(settings.database), m_market(std::move(settings.market)),
       m_accounts(m_database, hashing_as_served(settings.account_policy, settings.server_limits)),
       m_watchlists(m_database),
       m_holdings(m_database), m_lists{m_accounts, m_watchlists, m_holdings},

@@ -23,7 +23,7 @@
 namespace orvane::service {
 
 struct ServiceSettings {
-    std::filesystem::path database_file;
+    db::DatabaseTarget database;
     std::unique_ptr<market::MarketSource> market;
     std::optional<std::filesystem::path> downloads;
     accounts::AccountPolicy account_policy;

@@ -92,6 +92,10 @@ std::string usage_text() {
            "  --data-dir DIR         folder of the account database orvane.db (default\n"
            "                         $XDG_DATA_HOME/orvane-service, else\n"
            "                         ~/.local/share/orvane-service)\n"
+           "  --database URL         where the accounts live: sqlite:PATH, a database file, or a\n"
+           "                         PostgreSQL URI such as postgresql://user@host/orvane or\n"
+           "                         postgresql:///orvane?host=/run/postgresql (default\n"
+           "                         sqlite:DIR/orvane.db of --data-dir)\n"
            "  --market demo|live     market data source: demo, an offline simulation, or live,\n"
            "                         quotes from the internet (default demo)\n"
            "  --upstream-base NAME=URL  address of a live upstream, repeatable: yahoo (default\n"
@@ -142,7 +146,7 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
         if (flag != "--listen" && flag != "--data-dir" && flag != "--market" &&
             flag != "--downloads" && flag != "--max-connections" &&
             flag != "--max-connections-per-address" && flag != "--allowed-origin" &&
-            flag != "--upstream-base" && flag != "--upstream-user-agent")
+            flag != "--upstream-base" && flag != "--upstream-user-agent" && flag != "--database")
             return invalid_input("unknown option '" + std::string(args[i]) + "'");
         if (!inline_value && i + 1 >= args.size())
             return invalid_input(std::string(flag) + " needs a value");
@@ -156,6 +160,11 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
         } else if (flag == "--data-dir") {
             line.options.data_dir = value;
             have_data_dir = true;
+        } else if (flag == "--database") {
+            auto target = db::parse_database_url(value);
+            if (!target)
+                return target.error();
+            line.options.database = std::move(target.value());
         } else if (flag == "--market") {
             if (value != "demo" && value != "live")
                 return invalid_input("unknown market '" + std::string(value) +
@@ -182,7 +191,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
             line.options.downloads = std::filesystem::path(value);
         }
     }
-    if (!have_data_dir) {
+    // A database elsewhere needs no data folder.
+    if (!have_data_dir && !line.options.database) {
         auto fallback = default_data_dir(environment);
         if (!fallback)
             return fallback.error();

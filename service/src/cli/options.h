@@ -1,6 +1,7 @@
 #pragma once
 // The command line of orvane-service.
 #include "core/result.h"
+#include "db/database_url.h"
 #include "http/http_limits.h"
 
 #include <cstddef>
@@ -20,6 +21,8 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = ORVANE_LOCAL_SERVICE_PORT;
     std::filesystem::path data_dir;
+    // --database: where the accounts live; empty: the file orvane.db in data_dir.
+    std::optional<db::DatabaseTarget> database;
     std::string market = "demo";
     // --upstream-base NAME=URL of the live market, by name.
     std::map<std::string, std::string> upstream_bases;

@@ -1,6 +1,8 @@
 #include "db/database.h"
 
 #include "db/migrations.h"
+#include "db/postgres_connection.h"
+#include "db/sqlite_connection.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,30 +36,58 @@ void make_owner_only(const std::filesystem::path& file) {
 
 } // namespace
 
-Database::Database(std::filesystem::path file) : m_file(std::move(file)) {
-    make_owner_only(m_file);
-    auto writer = std::make_unique<Connection>(m_file);
+std::unique_ptr<Connection> open_connection(const DatabaseTarget& target) {
+    if (target.dialect == Dialect::postgresql)
+        return std::make_unique<PostgresConnection>(target.conninfo);
+    return std::make_unique<SqliteConnection>(target.file);
+}
+
+Database::Database(DatabaseTarget target) : m_target(std::move(target)) {
+    if (m_target.dialect == Dialect::sqlite)
+        make_owner_only(m_target.file);
+    auto writer = open_connection(m_target);
     // WAL is a property of the file: set once, every later connection inherits it.
-    writer->execute("PRAGMA journal_mode = WAL");
+    if (m_target.dialect == Dialect::sqlite)
+        writer->execute("PRAGMA journal_mode = WAL");
     apply_migrations(*writer, embedded_migrations());
     m_writer = std::make_unique<WriteQueue>(std::move(writer));
 }
 
 Database::Lease Database::acquire() {
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        const bool capped = m_target.dialect == Dialect::postgresql;
+        m_returned.wait(
+            lock, [&] { return !m_idle.empty() || !capped || m_readers < kMaxPostgresReaders; });
         if (!m_idle.empty()) {
             auto connection = std::move(m_idle.back());
             m_idle.pop_back();
             return Lease(*this, std::move(connection));
         }
+        ++m_readers;
     }
-    return Lease(*this, std::make_unique<Connection>(m_file));
+    try {
+        return Lease(*this, open_connection(m_target));
+    } catch (...) {
+        {
+            std::lock_guard lock(m_mutex);
+            --m_readers;
+        }
+        m_returned.notify_one();
+        throw;
+    }
 }
 
 void Database::release(std::unique_ptr<Connection> connection) {
-    std::lock_guard lock(m_mutex);
-    m_idle.push_back(std::move(connection));
+    {
+        std::lock_guard lock(m_mutex);
+        // A connection whose server went away is closed; the next reader dials a new one.
+        if (connection->broken())
+            --m_readers;
+        else
+            m_idle.push_back(std::move(connection));
+    }
+    m_returned.notify_one();
 }
 
 } // namespace orvane::service::db

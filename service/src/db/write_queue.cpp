@@ -50,6 +50,21 @@ void WriteQueue::loop() {
     }
 }
 
+void WriteQueue::begin(Connection& connection) {
+    // A link lost since the last group is dialled again; so is one found lost by BEGIN
+    // itself, since nothing of the group has run yet.
+    if (connection.broken())
+        connection.reopen();
+    try {
+        connection.begin_write();
+    } catch (const StorageError&) {
+        if (!connection.broken())
+            throw;
+        connection.reopen();
+        connection.begin_write();
+    }
+}
+
 void WriteQueue::commit_group(const std::vector<Job*>& group) {
     auto& connection = *m_connection;
     // When the transaction itself is lost (disk full, I/O error), no job of the group is
@@ -67,7 +82,7 @@ void WriteQueue::commit_group(const std::vector<Job*>& group) {
         }
     };
     try {
-        connection.execute("BEGIN IMMEDIATE");
+        begin(connection);
     } catch (...) {
         return fail_all(std::current_exception());
     }
@@ -88,7 +103,7 @@ void WriteQueue::commit_group(const std::vector<Job*>& group) {
         }
     }
     try {
-        connection.execute("COMMIT");
+        connection.commit();
     } catch (...) {
         fail_all(std::current_exception());
     }

@@ -3,9 +3,9 @@
 // write jobs from a queue and commits whatever has gathered in one transaction (a group
 // commit). Concurrent writers therefore never wait on SQLite's lock with sleep-and-retry;
 // they wait for the group their job is in, and each is released only after that group's
-// COMMIT is durable (synchronous = FULL). Each job runs inside its own savepoint, so a job
-// that throws is undone alone and the rest of its group still commits.
-// Thread rule: run() is safe from any thread except the writer's own.
+// COMMIT is durable (SQLite's synchronous = FULL, PostgreSQL's synchronous commit). Each job runs
+// inside its own savepoint, so a job that throws is undone alone and the rest of its group still
+// commits. Thread rule: run() is safe from any thread except the writer's own.
 #include "db/connection.h"
 
 #include <condition_variable>
@@ -42,6 +42,7 @@ class WriteQueue {
     };
 
     void loop();
+    static void begin(Connection& connection);
     void commit_group(const std::vector<Job*>& group);
 
     std::unique_ptr<Connection> m_connection;

@@ -1,5 +1,6 @@
 #include "http/server_policy.h"
 
+#include "db/connection.h"
 #include "http/http_limits.h"
 #include "http/reply.h"
 
@@ -54,7 +55,8 @@ std::string text_for_body_limit(std::size_t max_body_bytes) {
 Response answer_request(const Router& router, const RequestGuard& guard, Request& req) {
     if (auto refusal = guard.refusal(req))
         return std::move(*refusal);
-    // The one catch-all of the service: whatever a route throws becomes a 500 answer.
+    // The one catch-all of the service: whatever a route throws becomes a 500 answer, a
+    // storage failure a 503.
     try {
         auto res = router.dispatch(req);
         if (!res)
@@ -64,6 +66,11 @@ Response answer_request(const Router& router, const RequestGuard& guard, Request
         return std::move(*res);
     } catch (const WouldWait&) {
         throw;
+    } catch (const db::StorageError& error) {
+        // The database cannot be reached or refused the write: nothing was stored, and a
+        // retry later may succeed.
+        log_failure(error.what());
+        return reply_error(503, "Storage is unavailable; try again");
     } catch (const std::exception& error) {
         log_failure(error.what());
     } catch (...) {

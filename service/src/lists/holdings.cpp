@@ -69,25 +69,28 @@ Result<Holding> validated(NewHolding holding, std::int64_t now) {
 void insert(db::Connection& connection, std::int64_t user_id, Holding& holding) {
     auto statement = connection.prepare("INSERT INTO holdings (user_id, symbol, shares, "
                                         "cost_basis, purchased_at, notes, created_at) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
     statement.bind_all(user_id, std::string_view(holding.symbol), holding.shares,
                        holding.cost_basis, std::string_view(holding.purchased_at), holding.notes,
                        holding.created_at);
+    if (!statement.step())
+        throw db::StorageError("insert of a holding yielded no id");
+    holding.id = statement.column_int(0);
     statement.run();
-    holding.id = connection.last_insert_rowid();
 }
 
 } // namespace
 
 std::vector<Holding> Holdings::list(std::int64_t user_id) {
-    auto connection = m_database.acquire();
-    auto select = connection->prepare(std::string("SELECT ") + kColumns +
-                                      " FROM holdings WHERE user_id = ? ORDER BY id");
-    select.bind_all(user_id);
-    std::vector<Holding> result;
-    while (select.step())
-        result.push_back(read_holding(select));
-    return result;
+    return m_database.read([&](db::Connection& connection) {
+        auto select = connection.prepare(std::string("SELECT ") + kColumns +
+                                         " FROM holdings WHERE user_id = ? ORDER BY id");
+        select.bind_all(user_id);
+        std::vector<Holding> result;
+        while (select.step())
+            result.push_back(read_holding(select));
+        return result;
+    });
 }
 
 Result<Holding> Holdings::add(std::int64_t user_id, NewHolding holding) {

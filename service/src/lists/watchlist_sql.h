@@ -47,8 +47,10 @@ inline constexpr const char* kSelectItems =
 inline constexpr const char* kSelectItem =
     "SELECT symbol, added_at FROM watchlist_items WHERE list_id = ? AND symbol = ?";
 inline constexpr const char* kCountItems = "SELECT count(*) FROM watchlist_items WHERE list_id = ?";
+// Yields no row when the list holds the symbol already.
 inline constexpr const char* kInsertItem =
-    "INSERT INTO watchlist_items (list_id, symbol, added_at) VALUES (?, ?, ?)";
+    "INSERT INTO watchlist_items (list_id, symbol, added_at) VALUES (?, ?, ?) "
+    "ON CONFLICT (list_id, symbol) DO NOTHING RETURNING id";
 inline constexpr const char* kDeleteItem =
     "DELETE FROM watchlist_items WHERE list_id = ? AND symbol = ?";
 

@@ -106,24 +106,29 @@ void move_list(db::Connection& connection, std::int64_t user_id, const Watchlist
 
 } // namespace
 
-void insert_default_watchlist(db::Connection& connection, std::int64_t user_id,
-                              std::int64_t created_at) {
+std::int64_t insert_default_watchlist(db::Connection& connection, std::int64_t user_id,
+                                      std::int64_t created_at) {
     auto insert = connection.prepare(sql::kInsertDefaultList);
     const std::string name = kDefaultWatchlistName;
     insert.bind_all(user_id, std::string_view(name), std::string_view(fold_case(name)),
                     std::int64_t{0}, created_at);
+    if (!insert.step())
+        throw db::StorageError("a new watchlist returned no id");
+    const auto id = insert.column_int(0);
     insert.run();
+    return id;
 }
 
 std::vector<WatchlistInfo> Watchlists::lists(std::int64_t user_id) {
     const auto read = [&] {
-        auto connection = m_database.acquire();
-        auto select = connection->prepare(sql::kSelectLists);
-        select.bind_all(user_id);
-        std::vector<WatchlistInfo> result;
-        while (select.step())
-            result.push_back(read_list(select));
-        return result;
+        return m_database.read([&](db::Connection& connection) {
+            auto select = connection.prepare(sql::kSelectLists);
+            select.bind_all(user_id);
+            std::vector<WatchlistInfo> result;
+            while (select.step())
+                result.push_back(read_list(select));
+            return result;
+        });
     };
     auto result = read();
     const bool has_default =
@@ -207,21 +212,22 @@ Result<WatchlistInfo> Watchlists::remove(std::int64_t user_id, std::int64_t list
 }
 
 Result<std::vector<WatchlistItem>> Watchlists::items(std::int64_t user_id, ListRef list) {
-    auto connection = m_database.acquire();
-    const auto found = list.id ? find_list(*connection, user_id, *list.id)
-                               : find_default_list(*connection, user_id);
-    std::vector<WatchlistItem> result;
-    if (!found) {
-        // A default list not made yet holds nothing; an unknown id is unknown.
-        if (list.id)
-            return not_found(kNoSuchWatchlist);
+    return m_database.read([&](db::Connection& connection) -> Result<std::vector<WatchlistItem>> {
+        const auto found = list.id ? find_list(connection, user_id, *list.id)
+                                   : find_default_list(connection, user_id);
+        std::vector<WatchlistItem> result;
+        if (!found) {
+            // A default list not made yet holds nothing; an unknown id is unknown.
+            if (list.id)
+                return not_found(kNoSuchWatchlist);
+            return result;
+        }
+        auto select = connection.prepare(sql::kSelectItems);
+        select.bind_all(found->id);
+        while (select.step())
+            result.push_back({select.column_text(0), select.column_int(1)});
         return result;
-    }
-    auto select = connection->prepare(sql::kSelectItems);
-    select.bind_all(found->id);
-    while (select.step())
-        result.push_back({select.column_text(0), select.column_int(1)});
-    return result;
+    });
 }
 
 Result<WatchlistItem> Watchlists::add_item(std::int64_t user_id, ListRef list,
@@ -242,7 +248,13 @@ Result<WatchlistItem> Watchlists::add_item(std::int64_t user_id, ListRef list,
         WatchlistItem item{normalized.value(), unix_now()};
         auto insert = connection.prepare(sql::kInsertItem);
         insert.bind_all(list_id, std::string_view(item.symbol), item.added_at);
+        const bool added = insert.step();
         insert.run();
+        // Another instance may have added the symbol since the look-up: its entry stays.
+        if (!added) {
+            if (auto existing = find_item(connection, list_id, item.symbol))
+                return *existing;
+        }
         return item;
     });
 }

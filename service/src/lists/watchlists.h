@@ -44,9 +44,10 @@ struct ListRef {
     static ListRef by_id(std::int64_t id) { return {id}; }
 };
 
-// Adds the account's default list; part of the transaction that creates the account.
-void insert_default_watchlist(db::Connection& connection, std::int64_t user_id,
-                              std::int64_t created_at);
+// Adds the account's default list and yields its id; part of the transaction that creates
+// the account.
+std::int64_t insert_default_watchlist(db::Connection& connection, std::int64_t user_id,
+                                      std::int64_t created_at);
 
 class Watchlists {
   public:

@@ -1,0 +1,1 @@
+-- Nothing to do: the identity column of the first step never hands out an id twice.
