@@ -81,13 +81,16 @@ Database::Lease Database::acquire() {
 void Database::release(std::unique_ptr<Connection> connection) {
     {
         std::lock_guard lock(m_mutex);
-        // A connection whose server went away is closed; the next reader dials a new one.
-        if (connection->broken())
-            --m_readers;
-        else
+        // A connection whose server went away is closed, and so are the idle ones, which
+        // the same restart or failover has most likely cut too: the next readers dial anew.
+        if (connection->broken()) {
+            m_readers -= 1 + m_idle.size();
+            m_idle.clear();
+        } else {
             m_idle.push_back(std::move(connection));
+        }
     }
-    m_returned.notify_one();
+    m_returned.notify_all();
 }
 
 } // namespace orvane::service::db
