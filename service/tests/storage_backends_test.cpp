@@ -63,8 +63,9 @@ TEST(StorageSeam, DatabaseUrisAndTheirPasswords) {
         ASSERT_TRUE(target) << c.given;
         EXPECT_EQ(target->dialect == db::Dialect::postgresql, c.postgres) << c.given;
         EXPECT_EQ(target->shown(), c.shown);
-        if (c.postgres)
+        if (c.postgres) {
             EXPECT_EQ(target->conninfo, c.given);
+        }
     }
 }
 

@@ -50,7 +50,15 @@ Database::Database(DatabaseTarget target) : m_target(std::move(target)) {
     if (m_target.dialect == Dialect::sqlite)
         writer->execute("PRAGMA journal_mode = WAL");
     apply_migrations(*writer, embedded_migrations());
-    m_writer = std::make_unique<WriteQueue>(std::move(writer));
+    std::vector<std::unique_ptr<Connection>> writers;
+    writers.push_back(std::move(writer));
+    if (m_target.dialect == Dialect::postgresql) {
+        while (writers.size() < kPostgresWriters)
+            writers.push_back(open_connection(m_target));
+    }
+    m_writer = std::make_unique<WriteQueue>(
+        std::move(writers),
+        m_target.dialect == Dialect::postgresql ? 1 : WriteQueue::kMaxGroupJobs);
 }
 
 Database::Lease Database::acquire() {

@@ -1,6 +1,7 @@
 #pragma once
-// The service's database, SQLite or PostgreSQL: written only through its write queue (one
-// writer connection, group commits, each write answered once its commit is durable) and
+// The service's database, SQLite or PostgreSQL: written only through its write queue (on
+// SQLite one writer with group commits, on PostgreSQL a few writers committing one write
+// each; every write answered once its commit is durable) and
 // read through a pool of connections, each handed to one thread at a time. Opening it
 // applies the pending schema migrations. An SQLite file and its -wal and -shm companions
 // are readable by their owner only. A PostgreSQL connection that loses its server is
@@ -30,6 +31,8 @@ class Database {
   public:
     // Most reading connections open at once to a PostgreSQL server; readers past it wait.
     static constexpr std::size_t kMaxPostgresReaders = 8;
+    // Writing connections to a PostgreSQL server, each committing one write at a time.
+    static constexpr std::size_t kPostgresWriters = 8;
 
     // Opens or creates the database and migrates it. Throws StorageError.
     explicit Database(DatabaseTarget target);

@@ -4,16 +4,21 @@
 
 namespace orvane::service::db {
 
-WriteQueue::WriteQueue(std::unique_ptr<Connection> connection)
-    : m_connection(std::move(connection)), m_thread([this] { loop(); }) {}
+WriteQueue::WriteQueue(std::vector<std::unique_ptr<Connection>> connections,
+                       std::size_t max_group_jobs)
+    : m_connections(std::move(connections)), m_max_group_jobs(max_group_jobs) {
+    for (auto& connection : m_connections)
+        m_threads.emplace_back([this, &connection] { loop(*connection); });
+}
 
 WriteQueue::~WriteQueue() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_wake.notify_one();
-    m_thread.join();
+    m_wake.notify_all();
+    for (auto& thread : m_threads)
+        thread.join();
 }
 
 void WriteQueue::run(const std::function<void(Connection&)>& work) {
@@ -26,7 +31,7 @@ void WriteQueue::run(const std::function<void(Connection&)>& work) {
         std::rethrow_exception(job.error);
 }
 
-void WriteQueue::loop() {
+void WriteQueue::loop(Connection& connection) {
     std::vector<Job*> group;
     for (;;) {
         {
@@ -34,12 +39,15 @@ void WriteQueue::loop() {
             m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
             if (m_queue.empty())
                 return; // stopping, and nothing left to write
-            while (!m_queue.empty() && group.size() < kMaxGroupJobs) {
+            while (!m_queue.empty() && group.size() < m_max_group_jobs) {
                 group.push_back(m_queue.front());
                 m_queue.pop_front();
             }
         }
-        commit_group(group);
+        if (m_max_group_jobs == 1)
+            commit_alone(connection, *group.front());
+        else
+            commit_group(connection, group);
         {
             std::lock_guard lock(m_mutex);
             for (auto* job : group)
@@ -65,8 +73,23 @@ void WriteQueue::begin(Connection& connection) {
     }
 }
 
-void WriteQueue::commit_group(const std::vector<Job*>& group) {
-    auto& connection = *m_connection;
+void WriteQueue::commit_alone(Connection& connection, Job& job) {
+    try {
+        begin(connection);
+        (*job.work)(connection);
+        connection.commit();
+    } catch (...) {
+        job.error = std::current_exception();
+        if (!connection.broken() && connection.in_transaction()) {
+            try {
+                connection.execute("ROLLBACK");
+            } catch (const StorageError&) {
+            }
+        }
+    }
+}
+
+void WriteQueue::commit_group(Connection& connection, const std::vector<Job*>& group) {
     // When the transaction itself is lost (disk full, I/O error), no job of the group is
     // durable: every one that has no error of its own gets this one.
     const auto fail_all = [&](std::exception_ptr error) {

@@ -1,11 +1,14 @@
 #pragma once
-// The one writer of the database: a thread that owns the only connection that writes, takes
-// write jobs from a queue and commits whatever has gathered in one transaction (a group
-// commit). Concurrent writers therefore never wait on SQLite's lock with sleep-and-retry;
-// they wait for the group their job is in, and each is released only after that group's
-// COMMIT is durable (SQLite's synchronous = FULL, PostgreSQL's synchronous commit). Each job runs
-// inside its own savepoint, so a job that throws is undone alone and the rest of its group still
-// commits. Thread rule: run() is safe from any thread except the writer's own.
+// The writers of the database: threads that each own a writing connection and take write
+// jobs from one queue. On SQLite there is one writer, which commits whatever has gathered in
+// one transaction (a group commit), so concurrent writers never wait on SQLite's lock with
+// sleep-and-retry; each job runs inside its own savepoint, so a job that throws is undone
+// alone and the rest of its group still commits. On PostgreSQL several writers commit one
+// job each, since the server takes concurrent transactions (and gathers their commits) on
+// its own, and savepoints in numbers slow every transaction of the server. Either way a job
+// is released only after its COMMIT is durable (SQLite's synchronous = FULL, PostgreSQL's
+// synchronous commit).
+// Thread rule: run() is safe from any thread except the writers' own.
 #include "db/connection.h"
 
 #include <condition_variable>
@@ -16,15 +19,17 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace orvane::service::db {
 
 class WriteQueue {
   public:
-    // Most jobs committed together; more wait for the next group.
+    // Most jobs committed together on SQLite; more wait for the next group.
     static constexpr std::size_t kMaxGroupJobs = 256;
 
-    explicit WriteQueue(std::unique_ptr<Connection> connection);
+    // One writer thread per connection; max_group_jobs of 1 commits each job alone.
+    WriteQueue(std::vector<std::unique_ptr<Connection>> connections, std::size_t max_group_jobs);
     WriteQueue(const WriteQueue&) = delete;
     WriteQueue& operator=(const WriteQueue&) = delete;
     // Commits what is queued, then stops the writer and closes its connection.
@@ -41,17 +46,19 @@ class WriteQueue {
         bool done = false;
     };
 
-    void loop();
+    void loop(Connection& connection);
     static void begin(Connection& connection);
-    void commit_group(const std::vector<Job*>& group);
+    static void commit_alone(Connection& connection, Job& job);
+    static void commit_group(Connection& connection, const std::vector<Job*>& group);
 
-    std::unique_ptr<Connection> m_connection;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    const std::size_t m_max_group_jobs;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_finished;
     std::deque<Job*> m_queue;
     bool m_stopping = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace orvane::service::db
