@@ -165,6 +165,20 @@ TEST_F(PostgresBackendTest, LostSessionsAreDialledAgainAndRefusedWritesAnswer503
     EXPECT_EQ(held(), 3u);
 }
 
+TEST_F(PostgresBackendTest, TextWithANulByteIsRefusedWholeNotStoredCutShort) {
+    ServiceProcess service(m_dir.path() / "data", m_database->service_args());
+    auto http = service.client();
+    const auto token = register_account(http, "nul@example.com", "nul password");
+    const auto body = nlohmann::json{{"symbol", "SPY"},
+                                     {"shares", 1},
+                                     {"costBasis", 2},
+                                     {"purchasedAt", "2024-05-01T00:00:00.000Z"},
+                                     {"notes", std::string("before\0after", 12)}}
+                          .dump();
+    EXPECT_EQ(post_json(http, "/api/portfolio/holdings", body, token).status, 503);
+    EXPECT_EQ(get_json(http, "/api/portfolio/holdings", token).body["holdings"].size(), 0u);
+}
+
 TEST_F(PostgresBackendTest, ThePasswordOfTheUriNeverReachesTheLog) {
     // The sandbox's server trusts its socket, so any password is accepted and ignored.
     const std::string password = "Unmistakable-Db-Passw0rd";

@@ -55,7 +55,11 @@ class PostgresQuery final : public Query {
         const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
         set(index, kFloat8, std::string(buffer, written.ptr), 0);
     }
+    // PostgreSQL's text cannot hold a NUL byte, and libpq would cut the value there: such a
+    // value is refused whole rather than stored cut short.
     void bind_text(int index, std::string_view text) override {
+        if (text.find('\0') != std::string_view::npos)
+            throw StorageError("bind: text with a NUL byte cannot be stored");
         set(index, kText, std::string(text), 0);
     }
     void bind_null(int index) override {
