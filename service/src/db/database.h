@@ -1,9 +1,9 @@
 #pragma once
 // The service's database, SQLite or PostgreSQL: written only through its write queue (on
 // SQLite one writer with group commits, on PostgreSQL a few writers committing one write
-// each; every write answered once its commit is durable) and
-// read through a pool of connections, each handed to one thread at a time. Opening it
-// applies the pending schema migrations. An SQLite file and its -wal and -shm companions
+// each; every write answered once its commit is durable) and read through a pool of
+// connections, each handed to one thread at a time. Opening it applies the pending schema
+// migrations. An SQLite file and its -wal and -shm companions
 // are readable by their owner only. A PostgreSQL connection that loses its server is
 // dialled again: a read is retried once on a fresh connection, a write fails with
 // StorageError (never a success it did not have) and the next one dials again.
@@ -75,7 +75,7 @@ class Database {
         }
     }
 
-    // Runs work(connection) in a write transaction on the writer's connection and yields
+    // Runs work(connection) in a write transaction on a writer's connection and yields
     // its result once the commit is durable. What work throws is rethrown, its changes undone.
     template <typename Work> auto write(Work&& work) -> std::invoke_result_t<Work&, Connection&> {
         using Value = std::invoke_result_t<Work&, Connection&>;
