@@ -1,7 +1,7 @@
 // Sessions through the account service with its cache, on a clock the tests move: cached
 // sessions are answered without the database, a sign-out is refused at once where it was made
-// and within the check interval by another service over the same database file (as a second
-// process would be), and a cached session still ends when it expires.
+// and within the check interval by another service over the same database (as a second
+// process would be), and a cached session still ends when it expires; on both backends.
 #include "accounts/account_service.h"
 #include "db/database.h"
 #include "service_process.h"
@@ -26,9 +26,9 @@ accounts::AccountPolicy policy() {
 
 // One service instance: its own connections to the shared file and its own cache and clock.
 struct Instance {
-    explicit Instance(const std::filesystem::path& file,
+    explicit Instance(const db::DatabaseTarget& target,
                       const accounts::AccountPolicy& settings = policy())
-        : database(file), accounts(database, settings, [this] { return now; }) {}
+        : database(target), accounts(database, settings, [this] { return now; }) {}
 
     bool accepts(const std::string& token) { return accounts.authenticate(token).ok(); }
 
@@ -50,13 +50,15 @@ std::int64_t count_rows(db::Database& database, const std::string& sql) {
     return select.column_int(0);
 }
 
-class SessionRevocationTest : public ::testing::Test {
+// On each backend: instances over one SQLite file, or over one PostgreSQL database.
+class SessionRevocationTest : public BackendTest {
   protected:
     TempDir m_dir;
-    std::filesystem::path m_file = m_dir.path() / "orvane.db";
+    TestDatabase m_database{GetParam(), m_dir.path() / "data"};
+    db::DatabaseTarget m_file = m_database.target();
 };
 
-TEST_F(SessionRevocationTest, ACachedSessionIsAnsweredWithoutTheDatabaseUntilItIsTooOld) {
+TEST_P(SessionRevocationTest, ACachedSessionIsAnsweredWithoutTheDatabaseUntilItIsTooOld) {
     Instance instance(m_file);
     const auto token = sign_up(instance.accounts, "ada@example.com");
     const auto user = instance.accounts.authenticate(token);
@@ -71,7 +73,7 @@ TEST_F(SessionRevocationTest, ACachedSessionIsAnsweredWithoutTheDatabaseUntilItI
     EXPECT_FALSE(instance.accepts(token));
 }
 
-TEST_F(SessionRevocationTest, SignOutRevokesThatTokenAtOnceAndOnlyThatOne) {
+TEST_P(SessionRevocationTest, SignOutRevokesThatTokenAtOnceAndOnlyThatOne) {
     Instance instance(m_file);
     auto& accounts = instance.accounts;
     const auto token = sign_up(accounts, "bob@example.com");
@@ -97,7 +99,7 @@ TEST_F(SessionRevocationTest, SignOutRevokesThatTokenAtOnceAndOnlyThatOne) {
     EXPECT_TRUE(instance.accepts(other->token));
 }
 
-TEST_F(SessionRevocationTest, AnotherInstanceRefusesASignedOutTokenWithinTheCheckInterval) {
+TEST_P(SessionRevocationTest, AnotherInstanceRefusesASignedOutTokenWithinTheCheckInterval) {
     Instance first(m_file);
     Instance second(m_file);
     const auto token = sign_up(first.accounts, "cy@example.com");
@@ -115,7 +117,7 @@ TEST_F(SessionRevocationTest, AnotherInstanceRefusesASignedOutTokenWithinTheChec
     EXPECT_TRUE(first.accepts(bystander));
 }
 
-TEST_F(SessionRevocationTest, ACachedSessionEndsWhenTheSessionExpires) {
+TEST_P(SessionRevocationTest, ACachedSessionEndsWhenTheSessionExpires) {
     auto settings = policy();
     settings.token_lifetime = 1s;
     Instance instance(m_file, settings);
@@ -128,6 +130,8 @@ TEST_F(SessionRevocationTest, ACachedSessionEndsWhenTheSessionExpires) {
         std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(instance.accepts(token));
 }
+
+ORVANE_ON_BOTH_BACKENDS(SessionRevocationTest);
 
 } // namespace
 } // namespace orvane::service::testing
