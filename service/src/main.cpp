@@ -104,7 +104,8 @@ int serve(const cli::Options& options) {
                                                             options.downloads,
                                                             {},
                                                             limits,
-                                                            options.allowed_origins});
+                                                            options.allowed_origins,
+                                                            options.trusted_proxies});
     } catch (const db::StorageError& storage) {
         return fail(std::string("cannot open the database: ") + storage.what(), kExitFailure);
     }

@@ -47,6 +47,7 @@ TEST(CommandLine, HelpNamesEveryOptionWithItsDefault) {
                              "--max-connections-per-address N",
                              "default 256",
                              "--allowed-origin ORIGIN",
+                             "--trust-forwarded-for CIDR",
                              "--help",
                              "--version"})
         EXPECT_THAT(help.output, HasSubstr(text));
@@ -65,6 +66,14 @@ TEST(CommandLine, ConnectionCapsAndOriginsAreParsed) {
     EXPECT_EQ(parsed->options.max_connections_per_address, 4u);
     EXPECT_EQ(parsed->options.allowed_origins,
               (std::vector<std::string>{"https://a.example", "http://[::1]:8080"}));
+    EXPECT_TRUE(parsed->options.trusted_proxies.empty());
+    parsed = cli::parse_command_line(
+        {"--trust-forwarded-for", "10.0.0.0/8", "--trust-forwarded-for=fd00::/8"},
+        {std::string("/xdg"), std::nullopt});
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->options.trusted_proxies.size(), 2u);
+    EXPECT_EQ(parsed->options.trusted_proxies[1].network.to_string(), "fd00::");
+    EXPECT_EQ(parsed->options.trusted_proxies[1].prefix_length, 8u);
 }
 
 TEST(CommandLine, BadFlagsExitWithUsageError) {
@@ -89,6 +98,10 @@ TEST(CommandLine, BadFlagsExitWithUsageError) {
         {{"--allowed-origin", "a.example"}, "is not an origin"},
         {{"--allowed-origin", "https://user@a.example"}, "is not an origin"},
         {{"--allow-private-article-hosts=yes"}, "unknown option"}, // a switch takes no value
+        {{"--trust-forwarded-for", "10.0.0.0/33"},
+         "--trust-forwarded-for: '10.0.0.0/33' is not an address range"},
+        {{"--trust-forwarded-for=proxy.internal"}, "is not an IPv4 or IPv6 address"},
+        {{"--trust-forwarded-for"}, "--trust-forwarded-for needs a value"},
     };
     for (const auto& c : cases) {
         const auto result = run_service_command(c.args);

@@ -21,8 +21,10 @@ Service::Service(ServiceSettings settings)
       m_watchlists(m_database),
       m_holdings(m_database), m_lists{m_accounts, m_watchlists, m_holdings},
       m_routes{m_accounts, m_lists, *m_market, std::move(settings.downloads)},
-      m_request_log(STDERR_FILENO), m_server(m_router, m_request_log, settings.server_limits,
-                                             RequestGuard(std::move(settings.allowed_origins))) {
+      m_request_log(STDERR_FILENO),
+      m_server(m_router, m_request_log, settings.server_limits,
+               RequestGuard(std::move(settings.allowed_origins)),
+               ClientAddressRule(std::move(settings.trusted_proxies))) {
     register_routes(m_router, m_routes);
 }
 

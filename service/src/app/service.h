@@ -30,6 +30,8 @@ struct ServiceSettings {
     ServerLimits server_limits;
     // Origins whose pages may call the service, beside the desktop shell's own.
     std::vector<std::string> allowed_origins;
+    // Reverse proxies whose X-Forwarded-For names the client (--trust-forwarded-for).
+    std::vector<AddressRange> trusted_proxies;
 };
 
 class Service {

@@ -119,6 +119,10 @@ std::string usage_text() {
            "  --allowed-origin ORIGIN  an origin whose web pages may call the service, such as\n"
            "                         https://app.example.com; repeatable (default none: only\n"
            "                         clients that send no Origin, and the desktop shell)\n"
+           "  --trust-forwarded-for CIDR  a reverse proxy's address or range (10.0.0.0/8,\n"
+           "                         fd00::/8); requests from it are counted by the client its\n"
+           "                         X-Forwarded-For names; repeatable (default none: the header\n"
+           "                         is ignored and every client is its TCP peer)\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n";
 }
@@ -146,7 +150,8 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
         if (flag != "--listen" && flag != "--data-dir" && flag != "--market" &&
             flag != "--downloads" && flag != "--max-connections" &&
             flag != "--max-connections-per-address" && flag != "--allowed-origin" &&
-            flag != "--upstream-base" && flag != "--upstream-user-agent" && flag != "--database")
+            flag != "--upstream-base" && flag != "--upstream-user-agent" && flag != "--database" &&
+            flag != "--trust-forwarded-for")
             return invalid_input("unknown option '" + std::string(args[i]) + "'");
         if (!inline_value && i + 1 >= args.size())
             return invalid_input(std::string(flag) + " needs a value");
@@ -184,6 +189,11 @@ Result<CommandLine> parse_command_line(const std::vector<std::string_view>& args
                     parse_connection_count(flag, value, line.options.max_connections_per_address);
                 !parsed)
                 return parsed.error();
+        } else if (flag == "--trust-forwarded-for") {
+            auto range = parse_address_range(value);
+            if (!range)
+                return invalid_input("--trust-forwarded-for: " + range.error().message);
+            line.options.trusted_proxies.push_back(range.value());
         } else if (flag == "--allowed-origin") {
             if (auto parsed = parse_allowed_origin(value, line.options); !parsed)
                 return parsed.error();

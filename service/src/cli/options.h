@@ -2,6 +2,7 @@
 // The command line of orvane-service.
 #include "core/result.h"
 #include "db/database_url.h"
+#include "http/client_address.h"
 #include "http/http_limits.h"
 
 #include <cstddef>
@@ -35,6 +36,8 @@ struct Options {
     std::vector<std::string> allowed_origins;
     // --allow-private-article-hosts: article links may lead to loopback and private hosts.
     bool allow_private_article_hosts = false;
+    // --trust-forwarded-for ranges: reverse proxies whose X-Forwarded-For names the client.
+    std::vector<AddressRange> trusted_proxies;
 };
 
 enum class Command { run, help, version };

@@ -5,10 +5,10 @@ namespace orvane::service {
 ConnectionTable::ConnectionTable(std::size_t max_total, std::size_t max_per_address)
     : m_max_total(max_total), m_max_per_address(max_per_address) {}
 
-ConnectionTable::Admission ConnectionTable::admit(const std::string& address) {
+ConnectionTable::Admission ConnectionTable::admit(const std::string& address, bool capped) {
     std::lock_guard lock(m_mutex);
     const auto counted = m_per_address.find(address);
-    if ((counted == m_per_address.end() ? 0 : counted->second) >= m_max_per_address)
+    if (capped && (counted == m_per_address.end() ? 0 : counted->second) >= m_max_per_address)
         return {};
     Admission admission;
     if (m_entries.size() - m_evicting >= m_max_total) {

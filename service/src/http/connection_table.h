@@ -23,7 +23,8 @@ class ConnectionTable {
         // The idle connection to close in its place, when the total cap was reached.
         std::optional<std::uint64_t> evict;
     };
-    Admission admit(const std::string& address);
+    // capped: whether the per-address cap applies (not to a trusted proxy's connections).
+    Admission admit(const std::string& address, bool capped = true);
     void set_idle(std::uint64_t id, bool idle);
     void forget(std::uint64_t id);
 

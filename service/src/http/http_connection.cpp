@@ -51,9 +51,8 @@ const std::string kWholeUpstreamPool;
 } // namespace
 
 HttpServer::Connection::Connection(HttpServer& server, tcp::socket socket, std::uint64_t id,
-                                   std::string remote_addr)
-    : m_server(server), m_stream(std::move(socket)), m_id(id),
-      m_remote_addr(std::move(remote_addr)) {
+                                   std::string peer_addr)
+    : m_server(server), m_stream(std::move(socket)), m_id(id), m_peer_addr(std::move(peer_addr)) {
     beast::error_code error;
     m_stream.socket().set_option(tcp::no_delay(true), error);
 }
@@ -182,7 +181,8 @@ asio::awaitable<bool> HttpServer::Connection::serve_one_request(bool first) {
 
     const bool keep_alive = parser.get().keep_alive();
     const bool http10 = parser.get().version() == 10;
-    auto req = to_request(parser.release(), m_remote_addr);
+    auto req = to_request(parser.release(), m_peer_addr);
+    req.remote_addr = m_server.m_client_addresses.client_address(m_peer_addr, req.headers);
     const auto res = co_await handle(req, options);
     const bool close = !keep_alive || m_server.m_stopping || m_closing_for_room;
     const bool sent = co_await write_answer(res, req.method != "HEAD", close, http10);
@@ -236,7 +236,7 @@ asio::awaitable<Response> HttpServer::Connection::handle(Request& req,
     };
     if (options.hashes_passwords) {
         // Placed in the hashing queue only while the client is under its share of it.
-        const auto pass = m_server.m_hashing_gate.enter(m_remote_addr);
+        const auto pass = m_server.m_hashing_gate.enter(req.remote_addr);
         if (!pass)
             co_return reply_error(429, kTooManyHashingRequestsText);
         co_return co_await answer_on(m_server.m_hashing);

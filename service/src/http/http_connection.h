@@ -25,7 +25,7 @@ using RequestParser = boost::beast::http::request_parser<boost::beast::http::str
 class HttpServer::Connection : public std::enable_shared_from_this<HttpServer::Connection> {
   public:
     Connection(HttpServer& server, boost::asio::ip::tcp::socket socket, std::uint64_t id,
-               std::string remote_addr);
+               std::string peer_addr);
     ~Connection();
 
     boost::asio::awaitable<void> serve();
@@ -58,7 +58,7 @@ class HttpServer::Connection : public std::enable_shared_from_this<HttpServer::C
     boost::beast::tcp_stream m_stream;
     boost::beast::flat_buffer m_buffer;
     std::uint64_t m_id;
-    std::string m_remote_addr;
+    std::string m_peer_addr;
     bool m_waiting = false;
     bool m_closing_for_room = false;
 };

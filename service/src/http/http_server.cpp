@@ -67,9 +67,10 @@ unsigned hashing_thread_count(unsigned requested) {
 }
 
 HttpServer::HttpServer(const Router& router, LogWriter& log, ServerLimits limits,
-                       RequestGuard guard)
+                       RequestGuard guard, ClientAddressRule client_addresses)
     : m_router(router), m_log(log), m_limits(limits), m_guard(std::move(guard)),
-      m_contexts(make_contexts()), m_acceptor(*m_contexts.front()), m_blocking(kBlockingThreads),
+      m_client_addresses(std::move(client_addresses)), m_contexts(make_contexts()),
+      m_acceptor(*m_contexts.front()), m_blocking(kBlockingThreads),
       m_hashing(static_cast<int>(hashing_thread_count(limits.hashing_threads))),
       m_hashing_guard(m_hashing.get_executor()), m_hashing_gate(limits.hashing_per_client),
       m_upstream(upstream_thread_count(limits)),
@@ -169,8 +170,10 @@ void HttpServer::start_connection(tcp::socket socket) {
     if (error)
         return; // the client has left already
     std::string address = remote.address().to_string();
+    // A trusted proxy's connections carry the requests of many clients, so the cap of one
+    // address does not apply to them; their requests are counted by the client they name.
     // Refused: the socket goes out of scope, which closes it at once.
-    const auto admission = m_connections.admit(address);
+    const auto admission = m_connections.admit(address, !m_client_addresses.trusts(address));
     if (admission.id == 0)
         return;
     if (admission.evict)

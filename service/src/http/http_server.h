@@ -9,6 +9,7 @@
 // is at hand (cached) are answered on the I/O threads without waiting for any pool.
 // Thread rule: bind() and run() from one thread; stop() from any thread, at any time.
 #include "core/result.h"
+#include "http/client_address.h"
 #include "http/client_gate.h"
 #include "http/connection_table.h"
 #include "http/http_limits.h"
@@ -36,9 +37,11 @@ namespace orvane::service {
 
 class HttpServer {
   public:
-    // The router and the log must outlive the server.
+    // The router and the log must outlive the server. client_addresses says which peers are
+    // proxies whose X-Forwarded-For names the client.
     HttpServer(const Router& router, LogWriter& log, ServerLimits limits = {},
-               RequestGuard guard = RequestGuard());
+               RequestGuard guard = RequestGuard(),
+               ClientAddressRule client_addresses = ClientAddressRule());
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
     ~HttpServer();
@@ -71,6 +74,7 @@ class HttpServer {
     LogWriter& m_log;
     const ServerLimits m_limits;
     const RequestGuard m_guard;
+    const ClientAddressRule m_client_addresses;
     // One per I/O thread; the first also runs the acceptor. The guards keep a context that
     // has no connection at the moment running until stop().
     std::vector<std::unique_ptr<boost::asio::io_context>> m_contexts;

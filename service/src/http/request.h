@@ -22,6 +22,8 @@ struct Request {
     QueryParams query;
     HeaderList headers;
     std::string body;
+    // The client's address: the TCP peer's, or the one a trusted proxy names
+    // (client_address.h). What the throttles count by.
     std::string remote_addr;
 
     // The first query parameter of that name, or nothing.
