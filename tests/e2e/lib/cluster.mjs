@@ -10,6 +10,7 @@ import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { chmod, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
+import https from 'node:https';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -122,7 +123,8 @@ class Instance {
   }
 }
 
-function nginxConfig(folder, port, upstreams) {
+// nginx's main configuration around the http block's own lines, everything in the folder.
+function nginxConfig(folder, httpLines) {
   return `worker_processes 2;
 daemon off;
 pid ${folder}/nginx.pid;
@@ -135,7 +137,15 @@ http {
   fastcgi_temp_path ${folder}/tmp/fastcgi;
   uwsgi_temp_path ${folder}/tmp/uwsgi;
   scgi_temp_path ${folder}/tmp/scgi;
-  upstream orvane_service {
+${httpLines}
+}
+`;
+}
+
+// The proxy of the tests: the deployed site's upstream and proxying, in plain HTTP on a port.
+async function loopbackSite(upstreams) {
+  const proxyPort = await freePort();
+  const lines = `  upstream orvane_service {
     least_conn;
 ${upstreams.map((p) => `    server 127.0.0.1:${p} max_fails=0;`).join('\n')}
     keepalive 64;
@@ -143,7 +153,7 @@ ${upstreams.map((p) => `    server 127.0.0.1:${p} max_fails=0;`).join('\n')}
     keepalive_timeout 25s;
   }
   server {
-    listen 127.0.0.1:${port};
+    listen 127.0.0.1:${proxyPort};
     client_max_body_size 4m;
     keepalive_requests 100000;
     location / {
@@ -157,16 +167,22 @@ ${upstreams.map((p) => `    server 127.0.0.1:${p} max_fails=0;`).join('\n')}
       proxy_next_upstream error timeout http_502 http_503;
       proxy_next_upstream_tries 2;
     }
-  }
-}
-`;
+  }`;
+  return {
+    lines,
+    proxyPort,
+    ready: async () => (await request(proxyPort, 'GET', '/api/status').catch(() => null))?.status === 200,
+  };
 }
 
 /**
  * Starts `count` instances on one database and nginx in front of them. Yields
- * { kind, proxyPort, instances, stop() }; instances[i].kill9() and .start() crash and restart one.
+ * { kind, instances, folder, stop(), ...site }; instances[i].kill9() and .start() crash and
+ * restart one. site(upstreamPorts, folder) gives nginx's http block lines and ready(), a
+ * check that it serves, and whatever else its caller needs (by default the loopback proxy
+ * above, with its proxyPort).
  */
-export async function startCluster({ nginx, count = 2, args = [] } = {}) {
+export async function startCluster({ nginx, count = 2, args = [], site = loopbackSite } = {}) {
   const folder = await mkdtemp(join(tmpdir(), 'orvane-cluster-'));
   // nginx's workers drop root's rights: they must reach their temporary folders.
   await chmod(folder, 0o755);
@@ -191,18 +207,16 @@ export async function startCluster({ nginx, count = 2, args = [] } = {}) {
       // One after the other: the first applies the migrations.
       await instance.start();
     }
-    const proxyPort = await freePort();
-    await writeFile(join(folder, 'nginx.conf'), nginxConfig(folder, proxyPort, instances.map((i) => i.port)));
+    const { lines, ready, ...served } = await site(instances.map((i) => i.port), folder);
+    await writeFile(join(folder, 'nginx.conf'), nginxConfig(folder, lines));
     nginxChild = spawn(nginx, ['-p', folder, '-c', join(folder, 'nginx.conf')], { stdio: ['ignore', 'ignore', 'pipe'] });
     let nginxLog = '';
     nginxChild.stderr.on('data', (chunk) => (nginxLog += chunk));
-    for (let tries = 0; ; tries++) {
-      const answer = await request(proxyPort, 'GET', '/api/status').catch(() => null);
-      if (answer?.status === 200) break;
+    for (let tries = 0; !(await ready()); tries++) {
       if (tries > 100 || nginxChild.exitCode !== null) throw new Error(`nginx did not start: ${nginxLog}`);
       await new Promise((r) => setTimeout(r, 50));
     }
-    return { kind: database.kind, proxyPort, instances, folder, stop };
+    return { kind: database.kind, instances, folder, stop, ...served };
   } catch (error) {
     await stop();
     throw error;
@@ -210,13 +224,14 @@ export async function startCluster({ nginx, count = 2, args = [] } = {}) {
 }
 
 /**
- * One HTTP request to 127.0.0.1:port; yields { status, json }. options: body (sent as JSON),
- * token, headers, agent (keep-alive connections of one client), localAddress (the source).
+ * One HTTP request to 127.0.0.1:port; yields { status, headers, json }. options: body (sent
+ * as JSON), token, headers, agent (keep-alive connections of one client), localAddress (the
+ * source), tls ({ ca, servername }: HTTPS, trusting that certificate).
  */
-export function request(port, method, path, { body, token, headers = {}, agent, localAddress } = {}) {
+export function request(port, method, path, { body, token, headers = {}, agent, localAddress, tls } = {}) {
   return new Promise((resolve, reject) => {
     const text = body === undefined ? null : JSON.stringify(body);
-    const req = http.request(
+    const req = (tls ? https : http).request(
       {
         host: '127.0.0.1',
         port,
@@ -224,6 +239,7 @@ export function request(port, method, path, { body, token, headers = {}, agent, 
         path,
         agent,
         localAddress,
+        ...(tls ?? {}),
         headers: {
           ...(text === null ? {} : { 'content-type': 'application/json', 'content-length': Buffer.byteLength(text) }),
           ...(token ? { authorization: `Bearer ${token}` } : {}),
@@ -241,7 +257,7 @@ export function request(port, method, path, { body, token, headers = {}, agent, 
           } catch {
             json = { raw };
           }
-          resolve({ status: res.statusCode, json });
+          resolve({ status: res.statusCode, headers: res.headers, json });
         });
         res.on('error', reject);
       },
