@@ -77,8 +77,13 @@ test('the nginx site redirects plain HTTP and serves HTTPS from both instances',
   assert.equal(secure.status, 200);
   assert.match(secure.headers['strict-transport-security'], /max-age=\d+/);
   for (let i = 0; i < 20; i++) await request(httpsPort, 'GET', '/api/quote/AAPL', { tls, headers });
-  // Each instance logs the requests it answered.
-  for (const instance of cluster.instances) assert.match(instance.log, /GET \/api\/quote\/AAPL 200/, `instance ${instance.port}`);
+  // Each instance logs the requests it answered (its log is written every 20 ms).
+  for (const instance of cluster.instances) {
+    for (let waited = 0; !/GET \/api\/quote\/AAPL 200/.test(instance.log) && waited < 2000; waited += 50) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.match(instance.log, /GET \/api\/quote\/AAPL 200/, `instance ${instance.port}`);
+  }
   // A body as large as a batch of holdings passes the proxy.
   const { token } = (await request(httpsPort, 'POST', '/api/register', { tls, headers, body: { email: 'site@example.com', password: 'through the site' } })).json;
   const rows = Array.from({ length: 10000 }, (_, i) => ({ symbol: 'SPY', shares: 1, costBasis: 2, purchasedAt: '2024-05-01T00:00:00.000Z', notes: `row ${i} of a large batch` }));
