@@ -57,12 +57,15 @@ ifeq ($(SANITIZE),)
 # Suites that listen on ports run in a network namespace of their own where the machine
 # allows one (scripts/desktop-session --own-network), so port 3000 is theirs. The C++ suites
 # run beside a throw-away PostgreSQL server (scripts/pg-sandbox), so the service's store and
-# HTTP suites run against both storage backends.
+# HTTP suites run against both storage backends. The deployment tests (tests/e2e/deploy/: two
+# instances behind nginx) run with the other end-to-end suites on one SQLite file, then again
+# on a PostgreSQL server.
 test: build package fuzz-replay
 	scripts/check-cpp $(BUILD)
 	scripts/pg-sandbox scripts/desktop-session --own-network ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cd ui && npm test
 	ORVANE_SHELL_BINARY=$(BUILD)/shell/orvane ORVANE_SERVICE_BINARY=$(BUILD)/service/orvane-service scripts/desktop-session --own-network node --test --test-concurrency=1 tests/e2e/
+	ORVANE_SERVICE_BINARY=$(BUILD)/service/orvane-service scripts/pg-sandbox scripts/desktop-session --own-network node --test --test-concurrency=1 tests/e2e/deploy/
 else
 test: build
 	TSAN_OPTIONS="suppressions=$(CURDIR)/shell/tests/net/tsan.supp $(TSAN_OPTIONS)" \
