@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { base64ToBytes, bytesToBase64 } from './base64';
 import { setBridgeForTests } from './bridge';
 import { NativeHttpError, nativeFetch } from './http';
@@ -111,6 +111,25 @@ describe('nativeFetch', () => {
       const calls = fakeShell({ head: { rid: 8, body } });
       await expect(nativeFetch('http://localhost:3000/x')).rejects.toBeInstanceOf(NativeHttpError);
       expect(calls.at(-1)).toEqual({ op: 'http.fetch_cancel_body', args: { rid: 8 } });
+    }
+  });
+
+  it('decodes every answer with the same decoder, malformed bytes as replacement characters', async () => {
+    const built = vi.spyOn(globalThis, 'TextDecoder');
+    try {
+      const texts = [];
+      for (const body of [
+        [0x68, 0xc3, 0xa9],
+        [0xff, 0x61],
+        [0xe2, 0x82],
+      ]) {
+        fakeShell({ head: { rid: null, body: chunk(body, 1) } });
+        texts.push(await (await nativeFetch('http://localhost:3000/x')).text());
+      }
+      expect(texts).toEqual(['hé', '\ufffda', '\ufffd']);
+      expect(built).not.toHaveBeenCalled();
+    } finally {
+      built.mockRestore();
     }
   });
 

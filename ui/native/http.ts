@@ -127,6 +127,9 @@ async function readBody(bodyRid: number, first: Uint8Array, signal?: AbortSignal
 }
 
 const encoder = new TextEncoder();
+// One decoder for every answer: each TextDecoder holds engine memory that only a garbage
+// collection gives back, and a whole-body decode keeps no state between calls.
+const decoder = new TextDecoder();
 
 export async function nativeFetch(url: string, init: NativeRequestInit = {}): Promise<NativeResponse> {
   if (init.signal?.aborted) throw new NativeHttpError(CANCELLED);
@@ -170,6 +173,6 @@ export async function nativeFetch(url: string, init: NativeRequestInit = {}): Pr
     url: head.url,
     headers: head.headers,
     bytes,
-    text: async () => new TextDecoder().decode(await bytes()),
+    text: async () => decoder.decode(await bytes()),
   };
 }

@@ -11,7 +11,19 @@ export function alertState(alert: Pick<Alert, 'lastFiredAt'>, now: number): stri
   return `fired ${formatRelativeTime(firedAt / 1000)} · rearms ${formatDuration(left)}`;
 }
 
+// What Date's toLocaleString writes (the machine's locale, date and time to the second),
+// made once: toLocaleString builds a new formatter at every call, engine memory that stays
+// until a garbage collection, and the rows draw again every minute.
+const FIRED_AT_FORMAT = new Intl.DateTimeFormat(undefined, {
+  year: 'numeric',
+  month: 'numeric',
+  day: 'numeric',
+  hour: 'numeric',
+  minute: 'numeric',
+  second: 'numeric',
+});
+
 /** The exact time of the last firing, for the row's tooltip; absent before the first. */
 export function lastFiredText(alert: Pick<Alert, 'lastFiredAt'>): string | undefined {
-  return alert.lastFiredAt ? `last fired ${new Date(alert.lastFiredAt).toLocaleString()}` : undefined;
+  return alert.lastFiredAt ? `last fired ${FIRED_AT_FORMAT.format(alert.lastFiredAt)}` : undefined;
 }
