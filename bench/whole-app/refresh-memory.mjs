@@ -8,8 +8,10 @@
 //   node bench/whole-app/refresh-memory.mjs SHELL [MODE]
 //
 // MODE: dashboard (default) refreshing faster; still, the dashboard without refreshes;
-// switch, the dashboard and the watchlist taking turns every PROBE_SWITCH_MS (2000, also
-// scaled) with the soak's alert armed; bridge, the dashboard's two quote-refresh requests
+// watchlist, the watchlist (this machine's default list, sparklines drawn) refreshing faster;
+// switch, the dashboard and the watchlist (or the two screens PROBE_SWITCH_SCREENS names by
+// their sidebar labels) taking turns every PROBE_SWITCH_MS (2000, also scaled) with the
+// soak's alert armed; bridge, the dashboard's two quote-refresh requests
 // sent straight over the bridge as well; refused, a refused call instead.
 //
 // REFRESH_FACTOR (30), PROBE_SECONDS (120), PROBE_SAMPLE_SECONDS (10); PROBE_PRESSURE=1
@@ -27,6 +29,7 @@ const factor = Number(process.env.REFRESH_FACTOR ?? 30);
 const seconds = Number(process.env.PROBE_SECONDS ?? 120);
 const sampleSeconds = Number(process.env.PROBE_SAMPLE_SECONDS ?? 10);
 const pressure = process.env.PROBE_PRESSURE === '1';
+const switchScreens = (process.env.PROBE_SWITCH_SCREENS ?? 'Markets,Watchlist').split(',');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // In the page: counts listeners and bridge traffic from now on.
@@ -36,26 +39,29 @@ const countersScript = `
   const remove = EventTarget.prototype.removeEventListener;
   EventTarget.prototype.addEventListener = function (...a) { c.added++; return add.apply(this, a); };
   EventTarget.prototype.removeEventListener = function (...a) { c.removed++; return remove.apply(this, a); };
-  c.views = 0; c.viewsGone = 0; c.events = 0; c.eventsGone = 0;
+  c.views = 0; c.viewsGone = 0; c.lists = 0; c.listsGone = 0; c.events = 0; c.eventsGone = 0;
   const gone = new FinalizationRegistry((kind) => c[kind]++);
+  const screens = [['markets-dashboard', 'views'], ['watchlist-screen', 'lists']];
   add.call(window, 'orvane-bridge-call', () => c.calls++);
   add.call(window, 'orvane-bridge-reply', (e) => { c.replies++; c.events++; gone.register(e, 'eventsGone'); });
   new MutationObserver((records) => {
     for (const r of records) for (const n of r.addedNodes)
-      for (const v of n.nodeType === 1 ? [n, ...n.querySelectorAll('.markets-dashboard')] : [])
-        if (v.classList.contains('markets-dashboard')) { c.views++; gone.register(v, 'viewsGone'); }
+      for (const [cls, kind] of n.nodeType === 1 ? screens : [])
+        for (const v of [n, ...n.querySelectorAll('.' + cls)])
+          if (v.classList.contains(cls)) { c[kind]++; gone.register(v, kind + 'Gone'); }
   }).observe(document.body, { childList: true, subtree: true });
 `;
 
-// In the page: the dashboard's timers FACTOR times faster, then the dashboard made afresh.
-const fasterDashboardScript = `
-  const factor = arguments[0];
+// In the page: the timers FACTOR times faster, then the screen (the dashboard unless named)
+// made afresh by showing the other one first.
+const fasterScreenScript = `
+  const [factor, screen = 'Markets'] = arguments;
   const setInterval0 = window.setInterval.bind(window);
   window.setInterval = (fn, ms, ...rest) => setInterval0(fn, Math.min(2 ** 31 - 1, Math.max(1, ms / factor)), ...rest);
   const nav = (label) => [...document.querySelectorAll('nav button')]
     .find((b) => b.firstElementChild?.textContent.trim() === label)?.click();
-  nav('Watchlist');
-  setTimeout(() => nav('Markets'), 200);
+  nav(screen === 'Markets' ? 'Watchlist' : 'Markets');
+  setTimeout(() => nav(screen), 200);
 `;
 
 // In the page: the dashboard's two requests per quote refresh, over the bridge alone.
@@ -87,10 +93,12 @@ const bridgeLoopScript = `
 `;
 
 const switchScript = `
+  const [periodMs, screens] = arguments;
   const nav = (label) => [...document.querySelectorAll('nav button')]
     .find((b) => b.firstElementChild?.textContent.trim() === label)?.click();
-  let onDashboard = true;
-  setInterval(() => { onDashboard = !onDashboard; nav(onDashboard ? 'Markets' : 'Watchlist'); }, arguments[0]);
+  let turn = 0;
+  nav(screens[0]);
+  setInterval(() => nav(screens[++turn % 2]), periodMs);
 `;
 
 const stateScript = `
@@ -98,7 +106,7 @@ const stateScript = `
   // the counts of collected objects are read.
   if (arguments[0]) for (let i = 0; i < 40; i++) { const junk = new Array(200000).fill(i); junk.length = 0; }
   const c = window.__probe;
-  return { elements: document.getElementsByTagName('*').length, ...c };
+  return { elements: document.getElementsByTagName('*').length, svg: document.getElementsByTagName('svg').length, ...c };
 `;
 
 const service = await startService();
@@ -117,21 +125,22 @@ try {
     await app.session.navigate(appUrl);
     await sleep(2000);
     await app.session.execute(countersScript);
-    await app.session.execute(fasterDashboardScript, [factor]);
-    await app.session.execute(switchScript, [Number(process.env.PROBE_SWITCH_MS ?? 2000)]);
-  } else if (mode === 'dashboard') await app.session.execute(fasterDashboardScript, [factor]);
-  else if (mode === 'still') await app.session.execute(fasterDashboardScript, [1e-9]);
+    await app.session.execute(fasterScreenScript, [factor]);
+    await app.session.execute(switchScript, [Number(process.env.PROBE_SWITCH_MS ?? 2000), switchScreens]);
+  } else if (mode === 'dashboard') await app.session.execute(fasterScreenScript, [factor]);
+  else if (mode === 'watchlist') await app.session.execute(fasterScreenScript, [factor, 'Watchlist']);
+  else if (mode === 'still') await app.session.execute(fasterScreenScript, [1e-9]);
   else await app.session.execute(bridgeLoopScript, [30000 / factor, mode === 'refused']);
   const started = Date.now();
   const samples = [];
-  console.log(`mode ${mode}, quote refresh every ${30000 / factor} ms`);
-  console.log('t s\tweb RSS MiB\tshell\tnetwork\telements\tlisteners +/-\tcalls\treplies\tviews/gone\treply events/gone');
+  console.log(`mode ${mode}, timers ${factor} times faster (the dashboard's quotes every ${30000 / factor} ms)`);
+  console.log('t s\tweb RSS MiB\tshell\tnetwork\telements\tsvg\tlisteners +/-\tcalls\treplies\tdashboards/gone\twatchlists/gone\treply events/gone');
   for (;;) {
     const t = (Date.now() - started) / 1000;
     const s = await app.session.execute(stateScript, [pressure]);
     const m = rssByRoleMiB(app.pid);
     samples.push({ t, web: m.web });
-    console.log(`${t.toFixed(0)}\t${m.web.toFixed(1)}\t${m.shell.toFixed(1)}\t${m.network.toFixed(1)}\t${s.elements}\t${s.added}/${s.removed}\t${s.calls}\t${s.replies}\t${s.views}/${s.viewsGone}\t${s.events}/${s.eventsGone}`);
+    console.log(`${t.toFixed(0)}\t${m.web.toFixed(1)}\t${m.shell.toFixed(1)}\t${m.network.toFixed(1)}\t${s.elements}\t${s.svg}\t${s.added}/${s.removed}\t${s.calls}\t${s.replies}\t${s.views}/${s.viewsGone}\t${s.lists}/${s.listsGone}\t${s.events}/${s.eventsGone}`);
     if (t >= seconds) break;
     await sleep(sampleSeconds * 1000);
   }
