@@ -4,6 +4,7 @@ import type { Mover, NewsItem, Quote, ServiceStatus } from '../../api/market-typ
 import { saveSettings } from '../../api/settings';
 import { answerWith, requests, type FakeAnswer, type RecordedRequest } from '../../testing/fake-http';
 import { resetFakes } from '../../testing/reset';
+import { startDashboardQuotes } from './dashboard-loads';
 import { MarketsDashboard } from './MarketsDashboard';
 import { answersArrive } from '../../testing/answers';
 
@@ -570,5 +571,47 @@ describe('leaving the view', () => {
 
     cleanup();
     expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe('as the screen the app opens on', () => {
+  const SOME: Answers = {
+    quotes: [quote('^GSPC', { regularMarketPrice: 5000 }), quote('XLK', { regularMarketChangePercent: 1.5 })],
+    gainers: [mover('AAA')],
+    losers: [],
+    active: [mover('BBB')],
+    news: [headline(1)],
+  };
+
+  it('takes over the batch begun before the first render: one request each, refreshes as before', async () => {
+    serve(SOME);
+    startDashboardQuotes();
+    expect(paths()).toEqual([BATCH]);
+    show();
+    await answersArrive();
+    expect(paths()).toEqual([BATCH, GAINERS, LOSERS, ACTIVE, NEWS, STATUS]);
+    expect(indexTile('S&P 500').querySelector('.index-tile-price')!.textContent).toBe('$5,000.00');
+    expect(screen.getByText('Headline 1')).toBeTruthy();
+    await wait(30_000);
+    expect([count(BATCH), count(GAINERS), count(NEWS)]).toEqual([2, 1, 1]);
+    await wait(90_000);
+    expect([count(BATCH), count(GAINERS), count(LOSERS), count(ACTIVE), count(NEWS)]).toEqual([5, 2, 2, 2, 1]);
+  });
+
+  it.each([
+    ['answered', SOME],
+    ['failed', {}],
+  ])('draws a batch begun ahead that %s exactly as its own', async (_, answers: Answers) => {
+    serve(answers);
+    show();
+    await answersArrive();
+    const own = document.body.innerHTML;
+    cleanup();
+
+    serve(answers);
+    startDashboardQuotes();
+    show();
+    await answersArrive();
+    expect(document.body.innerHTML).toBe(own);
   });
 });

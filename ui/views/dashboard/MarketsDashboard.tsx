@@ -1,10 +1,12 @@
-import { fetchMovers, fetchNews, fetchQuotes, fetchServiceStatus, MARKET_NEWS_QUERY } from '../../api/market';
+import { fetchServiceStatus } from '../../api/market';
+import { loadWithHeadStart } from '../../kit/head-start';
 import { useLoad } from '../../kit/useLoad';
+import { loadMovers, loadNews, loadQuotes } from './dashboard-loads';
 import { DashboardHeader } from './DashboardHeader';
 import { quoteMap, recordsOnly } from './dashboard-data';
 import { COMMODITIES, CRYPTO, CURRENCIES, DASHBOARD_SYMBOLS, INDICES, SECTORS, TREASURIES } from './dashboard-symbols';
 import { IndexTile } from './IndexTile';
-import { liveState, type QuoteBatch } from './live-state';
+import { liveState } from './live-state';
 import { MarketNewsPanel } from './MarketNewsPanel';
 import { MoversTable } from './MoversTable';
 import { QuoteGroupPanel } from './QuoteGroupPanel';
@@ -21,26 +23,12 @@ export interface MarketsDashboardProps {
 // Fixed periods, counted from the creation of the view; the settings' refresh does not apply.
 const QUOTE_REFRESH_MS = 30_000;
 const MOVERS_REFRESH_MS = 120_000;
-const MOVERS_COUNT = 10;
-const NEWS_LIMIT = 12;
-
-const loadQuotes = async (): Promise<QuoteBatch> => {
-  const quotes = await fetchQuotes(DASHBOARD_SYMBOLS);
-  return { quotes, answeredAtMs: Date.now() };
-};
-/** The three lists arrive together, so one refresh never shows lists of different ages. */
-const loadMovers = () =>
-  Promise.all([
-    fetchMovers('day_gainers', MOVERS_COUNT),
-    fetchMovers('day_losers', MOVERS_COUNT),
-    fetchMovers('most_actives', MOVERS_COUNT),
-  ]);
-const loadNews = () => fetchNews(MARKET_NEWS_QUERY, NEWS_LIMIT);
 
 /** The home screen: world markets at a glance, the day's movers and the latest headlines. */
 export function MarketsDashboard({ onPickSymbol, onOpenNewsArticle, onOpenNews }: MarketsDashboardProps) {
   // Each answer replaces what it feeds as a whole; an empty answer (also a failure) empties it.
-  const quoteLoad = useLoad(loadQuotes, [], { intervalMs: QUOTE_REFRESH_MS });
+  // The first batch takes over the one begun at start-up, if any; refreshes ask anew.
+  const quoteLoad = useLoad(() => loadWithHeadStart(loadQuotes), [], { intervalMs: QUOTE_REFRESH_MS });
   const moversLoad = useLoad(loadMovers, [], { intervalMs: MOVERS_REFRESH_MS });
   const newsLoad = useLoad(loadNews, []);
   // Asked after each batch answers (never before the first), so the quotes never wait for it.
