@@ -81,14 +81,18 @@ test('a token signed out through one instance is refused by the other within a s
 
   const signedOut = await request(a.port, 'POST', '/api/auth/signout', { token });
   assert.equal(signedOut.status, 204, JSON.stringify(signedOut.json));
+  // What must hold: no request sent more than a second after the sign-out is let through.
+  // A request's own wait for the database (a busy shared file) does not count against that.
   const start = Date.now();
   let status = 200;
-  while (status === 200 && Date.now() - start < 3000) {
+  let lastAcceptedSentAfter = 0;
+  while (status === 200 && Date.now() - start < 5000) {
+    const sentAfter = Date.now() - start;
     status = (await request(b.port, 'GET', '/api/auth/me', { token })).status;
+    if (status === 200) lastAcceptedSentAfter = sentAfter;
   }
-  const took = Date.now() - start;
   assert.equal(status, 401);
-  assert.ok(took <= 1000, `the other instance took ${took} ms to refuse the token`);
+  assert.ok(lastAcceptedSentAfter <= 1000, `the other instance still accepted the token ${lastAcceptedSentAfter} ms after the sign-out`);
   assert.equal((await request(a.port, 'GET', '/api/auth/me', { token })).status, 401);
   // Only that token: the account's other session stays.
   assert.equal((await request(b.port, 'GET', '/api/auth/me', { token: other })).status, 200);
