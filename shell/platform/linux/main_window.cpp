@@ -115,8 +115,12 @@ MainWindow::~MainWindow() {
 void MainWindow::show_and_load(const ShellConfig& config, std::function<void()> after_load) {
     m_after_load = std::move(after_load);
     m_load_handler = g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
-    gtk_widget_show_all(m_window);
+    // The page is asked for before the window is shown. Shown first, the window's first draw
+    // can fall while the new web process is setting itself up: WebKit's drawing then waits up
+    // to half a second for a backing store from a web process that is itself waiting for an
+    // answer from this process's main thread, and the page starts that much later.
     webkit_web_view_load_uri(m_view, config.start_url.c_str());
+    gtk_widget_show_all(m_window);
 }
 
 void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
