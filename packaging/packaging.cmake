@@ -14,6 +14,9 @@ if(TARGET orvane)
   install(TARGETS orvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The HTTP client module the shell loads at start-up.
   install(TARGETS orvane_http LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane)
+  # The web-process extension, in the folder the shell hands to WebKit (nothing else in it).
+  install(TARGETS orvane_bridge_extension
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvane/web-extensions)
 endif()
 if(TARGET orvane-service)
   install(TARGETS orvane-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

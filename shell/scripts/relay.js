@@ -4,7 +4,8 @@
 // URL and whether it is the top frame, forwards them, and answers with a window event
 // "orvane-bridge-reply" whose detail is JSON text {id, ok, value | error}, or, for an
 // answer that carries bytes, {reply: that text, bytes: ArrayBuffer, field: name | null}:
-// the bytes are the value itself, or its member named field.
+// the bytes are the value itself, or its member named field, and via says how they came
+// from the shell ("extension": as binary through the web-process extension; "text": as base64).
 (() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orvane;
   if (!handler) return;
@@ -25,27 +26,57 @@
       return bytes;
     };
 
+  // Large bytes come first as binary, when the shell's web-process extension is loaded: it
+  // calls this function of the relay's world (page scripts cannot see it) with the chunk's
+  // id and an array buffer holding the bytes, before the answer naming that id.
+  // Chunks are claimed as soon as their answer comes; a few at most wait here.
+  const chunks = new Map();
+  const release = (buffer) => {
+    // Detaching frees the megabytes at once instead of at the next collection.
+    try { buffer.transfer(0); } catch {}
+  };
+  Object.defineProperty(window, 'orvaneBridgeChunk', {
+    value: (id, buffer) => {
+      if (typeof id !== 'number' || !(buffer instanceof ArrayBuffer)) return false;
+      chunks.set(id, buffer);
+      for (const [old, kept] of chunks) {
+        if (chunks.size <= 8) break;
+        chunks.delete(old);
+        release(kept);
+      }
+      return true;
+    },
+  });
+
   // An answer that carries bytes is the text
   //   U+0001 field U+0001 JSON text of the value without them U+0001 base64
-  // or, for large bytes, the object {bytes: base64, field, json} (field and JSON text empty
-  // when the bytes are the whole value); any other answer is the value's JSON text,
-  // spliced into the reply unparsed.
+  // or, for large bytes, the object {bytes: base64, field, json} or {chunk: id, field, json}
+  // (field and JSON text empty when the bytes are the whole value); any other answer is the
+  // value's JSON text, spliced into the reply unparsed.
   const MARK = '\u0001';
-  const withBytes = (idText, field, json, base64) => ({
+  const withBytes = (idText, field, json, bytes, via) => ({
     reply: '{"id":' + idText + ',"ok":true,"value":' + (field === '' ? 'null' : json) + '}',
-    bytes: fromBase64(base64).buffer,
+    bytes,
     field: field === '' ? null : field,
+    via,
   });
+  const withText = (idText, field, json, base64) => withBytes(idText, field, json, fromBase64(base64).buffer, 'text');
   const answered = (idText, answer) => {
+    if (answer !== null && typeof answer === 'object' && typeof answer.chunk === 'number') {
+      const bytes = chunks.get(answer.chunk);
+      if (bytes === undefined) throw new Error('the shell named bytes that did not arrive');
+      chunks.delete(answer.chunk);
+      return withBytes(idText, String(answer.field), String(answer.json), bytes, 'extension');
+    }
     if (answer !== null && typeof answer === 'object' && typeof answer.bytes === 'string') {
-      return withBytes(idText, String(answer.field), String(answer.json), answer.bytes);
+      return withText(idText, String(answer.field), String(answer.json), answer.bytes);
     }
     if (typeof answer !== 'string') throw new Error('the shell sent an answer of an unknown form');
     if (!answer.startsWith(MARK)) return '{"id":' + idText + ',"ok":true,"value":' + answer + '}';
     const second = answer.indexOf(MARK, 1);
     const third = answer.lastIndexOf(MARK);
     if (second < 0 || third <= second) throw new Error('the shell sent bytes in an unknown form');
-    return withBytes(idText, answer.slice(1, second), answer.slice(second + 1, third), answer.slice(third + 1));
+    return withText(idText, answer.slice(1, second), answer.slice(second + 1, third), answer.slice(third + 1));
   };
 
   const callId = (text) => {
@@ -82,6 +113,9 @@
         return;
       }
       reply(detail);
+      // The page's listeners have their copy of the bytes (the detail is cloned into
+      // their world when they read it, during the dispatch).
+      if (detail.via === 'extension') release(detail.bytes);
     }, failed);
   });
 })();

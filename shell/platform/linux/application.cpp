@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "bridge_extension_loader.h"
 #include "core/asset_table.h"
 #include "core/bridge_router.h"
 #include "core/command_line.h"
@@ -104,7 +105,8 @@ int run_shell(int argc, char** argv) {
         BridgeRouter router(registry, bundle.grant);
 
         GObjectPtr<WebKitWebContext> context = make_web_context(bundle.config, bundle.ui_files);
-        MainWindow window(context.get(), bundle.config, bundle.scripts, bundle.icons, router);
+        MainWindow window(context.get(), bundle.config, bundle.scripts, bundle.icons, router,
+                          load_bridge_extension(context.get()));
         // The deferred services set up on their own threads from the moment the window
         // exists (loading their libraries before then would hold up GTK's own), so that they
         // are ready when the interface first asks.

@@ -57,19 +57,6 @@ JSCValue* bytes_encoder(JSCContext* context) {
     return slot->encode.get();
 }
 
-GObjectPtr<JSCValue> bytes_answer(JSCContext* context, nlohmann::json::binary_t&& binary,
-                                  const std::string& field, const std::string& json) {
-    const auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(binary));
-    if (!bytes->empty()) { // an empty buffer has no data pointer to lend
-        if (auto answer = engine_bytes_answer(context, bytes, field, json)) {
-            return answer;
-        }
-    }
-    // Without the engine's encoder: base64 from the bytes in C++.
-    const std::string text = head_of(field, json) + base64_encode(bytes->data(), bytes->size());
-    return GObjectPtr<JSCValue>(jsc_value_new_string(context, text.c_str()));
-}
-
 // The one member of an object that holds bytes, if any.
 std::optional<std::string> bytes_member(const nlohmann::json& value) {
     if (!value.is_object()) {
@@ -119,17 +106,51 @@ GObjectPtr<JSCValue> engine_bytes_answer(JSCContext* context, const SharedBytes&
     return answer;
 }
 
-GObjectPtr<JSCValue> answer_value(JSCContext* context, nlohmann::json value) {
+std::optional<BytesParts> split_bytes(nlohmann::json& value) {
+    const auto shared = [](nlohmann::json::binary_t& binary) {
+        return std::make_shared<std::vector<std::uint8_t>>(std::move(binary));
+    };
     if (value.is_binary()) {
-        // A body chunk: megabytes that the engine encodes faster than the codec.
-        return bytes_answer(context, std::move(value.get_binary()), {}, {});
+        // A body chunk.
+        return BytesParts{shared(value.get_binary()), {}, {}};
     }
     if (const auto field = bytes_member(value)) {
         // A head with its first chunk: the head as JSON text, the chunk beside it.
-        auto binary = std::move(value[*field].get_binary());
+        SharedBytes bytes = shared(value[*field].get_binary());
         value.erase(*field);
-        const std::string json = encode_bridge_value(value);
-        return bytes_answer(context, std::move(binary), *field, json);
+        return BytesParts{std::move(bytes), *field, encode_bridge_value(value)};
+    }
+    return std::nullopt;
+}
+
+GObjectPtr<JSCValue> bytes_answer(JSCContext* context, const BytesParts& parts) {
+    // Megabytes that the engine encodes faster than the codec.
+    if (!parts.bytes->empty()) { // an empty buffer has no data pointer to lend
+        if (auto answer = engine_bytes_answer(context, parts.bytes, parts.field, parts.json)) {
+            return answer;
+        }
+    }
+    // Without the engine's encoder: base64 from the bytes in C++.
+    const std::string text =
+        head_of(parts.field, parts.json) + base64_encode(parts.bytes->data(), parts.bytes->size());
+    return GObjectPtr<JSCValue>(jsc_value_new_string(context, text.c_str()));
+}
+
+GObjectPtr<JSCValue> chunk_answer(JSCContext* context, std::uint64_t chunk,
+                                  const BytesParts& parts) {
+    GObjectPtr<JSCValue> answer(jsc_value_new_object(context, nullptr, nullptr));
+    GObjectPtr<JSCValue> id(jsc_value_new_number(context, static_cast<double>(chunk)));
+    GObjectPtr<JSCValue> field(jsc_value_new_string(context, parts.field.c_str()));
+    GObjectPtr<JSCValue> json(jsc_value_new_string(context, parts.json.c_str()));
+    jsc_value_object_set_property(answer.get(), "chunk", id.get());
+    jsc_value_object_set_property(answer.get(), "field", field.get());
+    jsc_value_object_set_property(answer.get(), "json", json.get());
+    return answer;
+}
+
+GObjectPtr<JSCValue> answer_value(JSCContext* context, nlohmann::json value) {
+    if (auto parts = split_bytes(value)) {
+        return bytes_answer(context, *parts);
     }
     const std::string text = encode_bridge_value(value);
     return GObjectPtr<JSCValue>(jsc_value_new_string(context, text.c_str()));

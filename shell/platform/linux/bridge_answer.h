@@ -10,6 +10,8 @@
 // neither (the JSON text escapes control characters; base64 and member names have none),
 // and no JSON text begins with it. Bytes above kSmallBytes come as the object
 // {bytes: <base64>, field, json}, which spares joining megabytes of text to the head.
+// Bytes the web-process extension has already handed to the relay come as the object
+// {chunk: <its id>, field, json} (see chunk_courier.h).
 #include "gobject_ptr.h"
 
 #include <jsc/jsc.h>
@@ -18,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,25 @@ inline constexpr std::size_t kSmallBytes = 64u * 1024u;
 GObjectPtr<JSCValue> engine_bytes_answer(JSCContext* context, const SharedBytes& bytes,
                                          const std::string& field = {},
                                          const std::string& json = {});
+
+// An answer's bytes apart from the rest: field names the member they came from (empty when
+// they were the whole value) and json is the JSON text of the value without them.
+struct BytesParts {
+    SharedBytes bytes;
+    std::string field;
+    std::string json;
+};
+
+// The bytes of value when it is bytes (a binary value) or an object with one member of
+// bytes; empty for any other value, which is left as it is.
+std::optional<BytesParts> split_bytes(nlohmann::json& value);
+
+// The text or object above that carries parts' bytes as base64.
+GObjectPtr<JSCValue> bytes_answer(JSCContext* context, const BytesParts& parts);
+
+// The object that names a chunk the relay already holds, for parts' bytes.
+GObjectPtr<JSCValue> chunk_answer(JSCContext* context, std::uint64_t chunk,
+                                  const BytesParts& parts);
 
 // The answer: the value's JSON text when it holds no bytes; the text or object above when
 // it is bytes (a binary value) or an object with one member of bytes.

@@ -7,7 +7,9 @@
 
 #include <glib.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -16,12 +18,15 @@ namespace {
 
 // A pending answer: the reply object and the JavaScript context its value is built in.
 // Shared by copies of the Reply callback; answered at most once, and with an error when
-// the last copy goes away unanswered, so the page's promise always settles.
-class PendingReply {
+// the last copy goes away unanswered, so the page's promise always settles. Large bytes
+// go to the relay through the courier first; the answer then names them, or, when they
+// could not go that way, carries them as base64.
+class PendingReply : public std::enable_shared_from_this<PendingReply> {
   public:
-    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context,
+                 std::shared_ptr<ChunkCourier> courier)
         : m_reply(webkit_script_message_reply_ref(reply)),
-          m_context(GObjectPtr<JSCContext>::ref(context)) {}
+          m_context(GObjectPtr<JSCContext>::ref(context)), m_courier(std::move(courier)) {}
     ~PendingReply() {
         if (!m_answered) {
             webkit_script_message_reply_return_error_message(m_reply,
@@ -37,18 +42,37 @@ class PendingReply {
             return;
         }
         m_answered = true;
-        if (result) {
-            GObjectPtr<JSCValue> value = answer_value(m_context.get(), std::move(result).value());
-            webkit_script_message_reply_return_value(m_reply, value.get());
-        } else {
+        if (!result) {
             webkit_script_message_reply_return_error_message(m_reply,
                                                              result.error().message.c_str());
+            return;
         }
+        nlohmann::json value = std::move(result).value();
+        std::optional<BytesParts> parts = split_bytes(value);
+        if (!parts) {
+            return_value(answer_value(m_context.get(), std::move(value)));
+            return;
+        }
+        if (parts->bytes->size() <= kSmallBytes || !m_courier->available()) {
+            return_value(bytes_answer(m_context.get(), *parts));
+            return;
+        }
+        const SharedBytes bytes = parts->bytes;
+        m_courier->send(bytes, [self = shared_from_this(),
+                                parts = std::move(*parts)](std::optional<std::uint64_t> chunk) {
+            self->return_value(chunk ? chunk_answer(self->m_context.get(), *chunk, parts)
+                                     : bytes_answer(self->m_context.get(), parts));
+        });
     }
 
   private:
+    void return_value(const GObjectPtr<JSCValue>& value) {
+        webkit_script_message_reply_return_value(m_reply, value.get());
+    }
+
     WebKitScriptMessageReply* m_reply;
     GObjectPtr<JSCContext> m_context;
+    std::shared_ptr<ChunkCourier> m_courier;
     bool m_answered = false;
 };
 
@@ -64,9 +88,11 @@ std::string message_text(JSCValue* message) {
 
 } // namespace
 
-BridgeHost::BridgeHost(WebKitUserContentManager* manager, std::string window_label,
-                       const BridgeRouter& router)
-    : m_manager(manager), m_window_label(std::move(window_label)), m_router(router) {
+BridgeHost::BridgeHost(WebKitUserContentManager* manager, WebKitWebView* view,
+                       std::string window_label, const BridgeRouter& router,
+                       BridgeExtension extension)
+    : m_manager(manager), m_window_label(std::move(window_label)), m_router(router),
+      m_courier(std::make_shared<ChunkCourier>(view, std::move(extension))) {
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(
             manager, kBridgeHandler, kBridgeWorld)) {
         throw std::runtime_error("the command bridge's message handler cannot be registered");
@@ -110,7 +136,7 @@ void BridgeHost::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
         webkit_script_message_reply_return_error_message(reply, call.error().message.c_str());
         return;
     }
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message), m_courier);
     CallContext context{m_window_label, call.value().frame_url, call.value().is_top_frame};
     m_router.dispatch(
         context, call.value().op, call.value().args,

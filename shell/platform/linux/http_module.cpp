@@ -1,38 +1,20 @@
 #include "http_module.h"
 
+#include "shipped_files.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <vector>
-
-// Where an installation keeps the module, relative to its prefix (the folder above the
-// executable's): resolved from the executable, so a package unpacked anywhere finds it.
-#ifndef ORVANE_HTTP_MODULE_RELDIR
-#define ORVANE_HTTP_MODULE_RELDIR "lib/orvane"
-#endif
 
 namespace orvane {
 namespace {
 
-std::vector<std::filesystem::path> module_candidates() {
-    std::vector<std::filesystem::path> out;
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const auto folder = executable.parent_path();
-        out.push_back(folder / kHttpModuleFile); // the build tree
-        out.push_back(folder.parent_path() / ORVANE_HTTP_MODULE_RELDIR / kHttpModuleFile);
-    }
-    return out;
-}
-
 MakeHttpService load_entry() {
     std::string looked;
-    for (const auto& path : module_candidates()) {
+    for (const auto& path : shipped_file_candidates(kHttpModuleFile)) {
         if (::access(path.c_str(), R_OK) != 0) {
             looked += (looked.empty() ? "" : ", ") + path.string();
             continue;

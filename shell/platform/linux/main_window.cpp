@@ -70,11 +70,10 @@ gboolean refuse_local_files(WebKitWebView*, WebKitPolicyDecision* decision,
 
 MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
                        const AssetTable& scripts, const AssetTable& icons,
-                       const BridgeRouter& router)
+                       const BridgeRouter& router, BridgeExtension extension)
     : m_icons(icons) {
     m_content = webkit_user_content_manager_new();
     add_injected_scripts(m_content, scripts, config);
-    m_bridge = std::make_unique<BridgeHost>(m_content, std::string(kMainWindowLabel), router);
 
     m_view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", m_content,
@@ -82,6 +81,8 @@ MainWindow::MainWindow(WebKitWebContext* context, const ShellConfig& config,
     if (m_view == nullptr) {
         throw std::runtime_error("the web view cannot be created");
     }
+    m_bridge = std::make_unique<BridgeHost>(m_content, m_view, std::string(kMainWindowLabel),
+                                            router, std::move(extension));
     configure_settings(m_view, config);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(refuse_local_files), nullptr);
     trim_context_menus(m_view);

@@ -1,6 +1,7 @@
 #pragma once
 // The main window, labelled `main`: a GTK window holding the web view that shows the
 // interface, with the bridge attached. Main thread only.
+#include "bridge_extension_loader.h"
 #include "bridge_host.h"
 #include "core/asset_table.h"
 #include "core/bridge_router.h"
@@ -17,8 +18,9 @@ namespace orvane {
 class MainWindow {
   public:
     // Throws std::runtime_error when the window or its web view cannot be created.
+    // extension: whether context has the shell's web-process extension.
     MainWindow(WebKitWebContext* context, const ShellConfig& config, const AssetTable& scripts,
-               const AssetTable& icons, const BridgeRouter& router);
+               const AssetTable& icons, const BridgeRouter& router, BridgeExtension extension);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;

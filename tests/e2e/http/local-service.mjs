@@ -25,6 +25,7 @@ export async function startLocalService(port = 3000) {
       res.setHeader('access-control-allow-origin', '*');
       const bytes = url.pathname.match(/^\/bytes\/(\d+)$/);
       const redirect = url.pathname.match(/^\/redirect\/(\d+)$/);
+      const stalled = url.pathname.match(/^\/stalled\/(\d+)$/);
       if (url.pathname === '/api/echo') {
         res.writeHead(200, { 'content-type': 'application/json' });
         res.end(JSON.stringify({ method: req.method, headers: req.headers, body: body.toString() }));
@@ -36,6 +37,11 @@ export async function startLocalService(port = 3000) {
         const data = patternBytes(n);
         res.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': n });
         res.end(data);
+      } else if (stalled) {
+        // n bytes of a body announced twice as long, and then nothing until the client goes.
+        const n = Number(stalled[1]);
+        res.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': 2 * n });
+        res.write(patternBytes(n));
       } else if (redirect) {
         const n = Number(redirect[1]);
         res.writeHead(302, { location: n > 1 ? `/redirect/${n - 1}` : '/api/quote' });
@@ -56,5 +62,11 @@ export async function startLocalService(port = 3000) {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', resolve);
   });
-  return { seen, close: () => new Promise((resolve) => server.close(resolve)) };
+  return {
+    seen,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections(); // a stalled body's connection too
+    }),
+  };
 }
