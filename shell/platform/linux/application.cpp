@@ -12,6 +12,7 @@
 #include "glib_dispatcher.h"
 #include "local_service.h"
 #include "main_window.h"
+#include "memory_return.h"
 #include "renderer_choice.h"
 #include "services.h"
 #include "startup_thread.h"
@@ -64,6 +65,7 @@ Result<StartupBundle> assemble(const std::vector<std::string>& args) {
 } // namespace
 
 int run_shell(int argc, char** argv) {
+    return_large_blocks_promptly();
     choose_web_view_renderer();
     std::vector<std::string> args(argv + 1, argv + argc);
     // --help and --version answer without a display or a data folder; a command line that

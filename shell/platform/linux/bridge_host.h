@@ -15,8 +15,8 @@ namespace orvane {
 
 class BridgeHost {
   public:
-    // Registers the handler on manager; manager, view (the view of manager) and router must
-    // outlive this. extension says whether the web context has the web-process extension.
+    // Registers the handler on manager; both manager and router must outlive this. view is
+    // the view of manager; extension says whether its context has the web-process extension.
     BridgeHost(WebKitUserContentManager* manager, WebKitWebView* view, std::string window_label,
                const BridgeRouter& router, BridgeExtension extension);
     ~BridgeHost();

@@ -105,6 +105,14 @@ ChunkCourier::ChunkCourier(WebKitWebView* view, BridgeExtension extension)
     : m_view(view), m_state(std::make_shared<State>()) {
     m_state->enabled = extension.loaded;
     m_state->extension = std::move(extension);
+    // Answers may still come once the window is gone; they then take the text way.
+    g_object_add_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
+}
+
+ChunkCourier::~ChunkCourier() {
+    if (m_view != nullptr) {
+        g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
+    }
 }
 
 bool ChunkCourier::available() const {
@@ -116,7 +124,7 @@ bool ChunkCourier::available() const {
 }
 
 void ChunkCourier::send(const SharedBytes& bytes, Delivered done) {
-    int fd = sealed_memfd(bytes);
+    int fd = m_view != nullptr ? sealed_memfd(bytes) : -1;
     if (fd < 0) {
         done(std::nullopt);
         return;

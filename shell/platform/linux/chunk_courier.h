@@ -24,8 +24,11 @@ class ChunkCourier {
     // caller then answers with base64 text).
     using Delivered = std::function<void(std::optional<std::uint64_t> chunk)>;
 
-    // view must outlive this; extension says whether the web context has the extension.
+    // extension says whether the web context has the extension; view may go first.
     ChunkCourier(WebKitWebView* view, BridgeExtension extension);
+    ~ChunkCourier();
+    ChunkCourier(const ChunkCourier&) = delete;
+    ChunkCourier& operator=(const ChunkCourier&) = delete;
 
     // Whether bytes should be tried this way: the extension was handed to the context and
     // has not turned out to be missing from the web process.
@@ -36,7 +39,7 @@ class ChunkCourier {
     struct State; // shared with the replies in flight
 
   private:
-    WebKitWebView* m_view;
+    WebKitWebView* m_view; // cleared when the view is finalised
     std::shared_ptr<State> m_state;
 };
 

@@ -1,7 +1,7 @@
 // The Debian package made by `make package` from the build under test: its metadata and
 // files pass the desktop's validators and lintian, and the package, unpacked into a scratch
 // root, starts from its desktop entry's command and shows the dashboard from a service it
-// started itself. Prints the package's sizes and the time from process start to the full
+// started itself, with its web-process extension loaded from the package. Prints the package's sizes and the time from process start to the full
 // dashboard with and without a running service.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -58,6 +58,10 @@ test('the package holds both programs, the desktop files and a man page each', {
     ),
   ];
   for (const path of expected) await stat(join(root, path));
+  // The web-process extension, in a folder of its own beside the HTTP module.
+  const { stdout: modules } = await run('find', [join(root, 'usr/lib'), '-name', 'orvane-http.so']);
+  assert.equal(modules.trim().split('\n').length, 1, modules);
+  await stat(join(dirname(modules.trim()), 'web-extensions/orvane-bridge-extension.so'));
   // Each hicolor icon has the size its folder names.
   for (const size of ['16', '32', '48', '128', '256']) {
     const { stdout } = await run('identify', ['-format', '%wx%h', join(root, `usr/share/icons/hicolor/${size}x${size}/apps/com.orvane.app.png`)]);
@@ -102,6 +106,15 @@ async function launchInstalled(profile) {
 
 const installedShells = async () => (await processesOf('/orvane')).filter((p) => p.exe.startsWith(root) || p.args[0]?.startsWith(root));
 
+/** Whether a web process of the test has the packaged shell's web-process extension mapped. */
+async function extensionLoaded() {
+  for (const { pid } of await processesOf('/WebKitWebProcess')) {
+    const maps = await readFile(`/proc/${pid}/maps`, 'utf8').catch(() => '');
+    if (maps.split('\n').some((line) => line.includes(root) && line.endsWith('/web-extensions/orvane-bridge-extension.so'))) return true;
+  }
+  return false;
+}
+
 /** Seconds from the shell's process start until all quotes are drawn. */
 async function timeToDashboard(app) {
   await allQuotesShown(app, 15000);
@@ -121,6 +134,7 @@ test('the installed app starts from its desktop entry on a service it starts its
       assert.equal(services.length, 1);
       assert.ok(services[0].exe.startsWith(root), 'the packaged service runs');
       assert.ok(services[0].parent.exe.startsWith(root), 'the packaged shell started it');
+      assert.ok(await extensionLoaded(), 'the web process has the packaged web-process extension');
     } finally {
       await app.close();
     }
