@@ -108,6 +108,8 @@ describe('with the web-process extension', () => {
 
   test('large bytes come as binary through the extension, byte for byte', async () => {
     await checkSizes(s, 'extension');
+    // The relay's receiving function lives in its own world: page scripts do not see it.
+    assert.equal(await s.execute('return typeof window.orvaneBridgeChunk;'), 'undefined');
   });
 
   test('a cancelled body leaves no chunk file open in the shell or the web process', async () => {
