@@ -123,7 +123,7 @@ export function MenuButton({ children, label, buttonClass, items, note, onOpenCh
         {children}
       </button>
       {open && (
-        <div class="menu-popup plain-case">
+        <div class="menu-popup drop-down plain-case">
           <ul id={menuId} ref={menu} role="menu" aria-label={label} tabIndex={-1} onKeyDown={onMenuKey}>
             {items === undefined ? (
               <li role="none">

@@ -42,7 +42,7 @@ export function NewAlertForm({ onAdd }: NewAlertFormProps) {
   return (
     <div class="new-alert neutral-box">
       <div class="new-alert-caption neutral-caption">New alert</div>
-      <div class="new-alert-row">
+      <div class="new-alert-row row">
         <input
           class="new-alert-field neutral-field new-alert-symbol"
           placeholder="Symbol"

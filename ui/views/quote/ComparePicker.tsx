@@ -42,7 +42,7 @@ export function ComparePicker({ shown, onPick, onClose }: ComparePickerProps) {
 
   return (
     <div
-      class="compare-picker neutral-popup"
+      class="compare-picker drop-down neutral-popup"
       role="dialog"
       aria-label="Compare with"
       onKeyDown={(event) => {

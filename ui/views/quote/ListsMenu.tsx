@@ -60,7 +60,7 @@ export function ListsMenu({ symbol, user, onDefaultChange }: ListsMenuProps) {
   return (
     <MenuButton
       label={`Lists for ${symbol}`}
-      buttonClass="lists-menu-button text-secondary"
+      buttonClass="lists-menu-button header-button text-secondary"
       items={memberships?.map((membership) => ({
         key: membership.list.id,
         label: membership.list.name,

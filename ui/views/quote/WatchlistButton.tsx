@@ -1,5 +1,3 @@
-import './WatchlistButton.css';
-
 export interface WatchlistButtonProps {
   inList: boolean;
   onToggle: () => void;
@@ -8,7 +6,7 @@ export interface WatchlistButtonProps {
 /** "+ Watchlist" adds the symbol, "− Watchlist" (a minus sign) removes it. */
 export function WatchlistButton({ inList, onToggle }: WatchlistButtonProps) {
   return (
-    <button type="button" class="watchlist-button caps" onClick={onToggle}>
+    <button type="button" class="watchlist-button header-button caps" onClick={onToggle}>
       {inList ? '\u2212 Watchlist' : '+ Watchlist'}
     </button>
   );

@@ -5,7 +5,7 @@ import './CopyOfferBar.css';
 export function CopyOfferBar({ offer }: { offer: CopyOffer }) {
   const count = offer.symbols.length;
   return (
-    <div class="copy-offer" role="region" aria-label="Copy this computer's watchlist">
+    <div class="copy-offer row" role="region" aria-label="Copy this computer's watchlist">
       <div class="copy-offer-text">
         <p>
           Copy {count} {count === 1 ? 'symbol' : 'symbols'} from this computer to your account
@@ -17,7 +17,7 @@ export function CopyOfferBar({ offer }: { offer: CopyOffer }) {
           {offer.error}
         </p>
       )}
-      <div class="copy-offer-actions">
+      <div class="copy-offer-actions row">
         <button type="button" class="outline-button" disabled={offer.busy} onClick={offer.copy}>
           {offer.busy ? 'Copying…' : 'Copy'}
         </button>

@@ -45,7 +45,7 @@ export function ListNameForm({ initial = '', submitLabel, onSubmit, onCancel }: 
   };
 
   return (
-    <form class="list-name-form" onSubmit={(event) => void submit(event)} onKeyDown={onKeyDown}>
+    <form class="list-name-form row" onSubmit={(event) => void submit(event)} onKeyDown={onKeyDown}>
       <input
         ref={field}
         class="list-name-field text-field"

@@ -1,6 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { ListNameForm } from './ListNameForm';
-import './NewListButton.css';
 
 export interface NewListButtonProps {
   /** Yields the text of a failure, or undefined once the list exists. */
@@ -19,7 +18,12 @@ export function NewListButton({ onCreate }: NewListButtonProps) {
   }, [naming]);
   if (!naming) {
     return (
-      <button ref={button} type="button" class="new-list-button caps text-secondary" onClick={() => setNaming(true)}>
+      <button
+        ref={button}
+        type="button"
+        class="new-list-button header-button caps text-secondary"
+        onClick={() => setNaming(true)}
+      >
         + New list
       </button>
     );
