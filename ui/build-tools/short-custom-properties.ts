@@ -1,7 +1,7 @@
 import type { Plugin } from 'vite';
 
 // Shortens the design tokens' custom-property names in the built style sheet only: the source
-// keeps `--border-strong`, the sheet the shell serves says `--c`. A name that any script of the
+// keeps `--border`, the sheet the shell serves says `--a`. A name that any script of the
 // build also contains (an inline style the interface sets, a colour string it builds with
 // var()) keeps its name, so nothing a script reads or writes changes.
 
