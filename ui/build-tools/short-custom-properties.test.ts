@@ -1,5 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { danglingReferences, renaming, shortenCustomProperties } from './short-custom-properties';
+import {
+  danglingReferences,
+  renaming,
+  shortCustomProperties,
+  shortenCustomProperties,
+} from './short-custom-properties';
 
 const sheet =
   ':root{--border-strong: #2a2a30;--surface: #111;--fg-3: #777}' +
@@ -42,5 +47,31 @@ describe('shortening custom properties in the built sheet', () => {
       ':root{--a:1}.x{width:var(--a);height:var( --gone );margin:var(--set-by-script);top:var(--lost, 2px)}' +
       '.y:after{content:"var(--in-text)"}';
     expect(danglingReferences(css, new Set(['--set-by-script']))).toEqual(['--gone', '--lost']);
+  });
+
+  it('in a build, keeps the names the script uses and stops on a var() nothing defines', () => {
+    const build = (css: string) => {
+      const bundle = {
+        'index.js': { type: 'chunk', fileName: 'index.js', code: 'el.style.color = "var(--loss)";' },
+        'index.css': { type: 'asset', fileName: 'index.css', source: css },
+      };
+      const hook = shortCustomProperties().generateBundle as (this: unknown, o: unknown, b: unknown) => void;
+      hook.call(
+        {
+          error: (message: string) => {
+            throw new Error(message);
+          },
+        },
+        {},
+        bundle,
+      );
+      return bundle['index.css'].source;
+    };
+    expect(build(':root{--border: #111;--loss: red}.a{color:var(--border);border-color:var(--loss)}')).toBe(
+      ':root{--a:#111;--loss:red}.a{color:var(--a);border-color:var(--loss)}',
+    );
+    expect(() => build(':root{--border:#111}.a{color:var(--bordr)}')).toThrow(
+      'index.css uses undefined custom properties: --bordr',
+    );
   });
 });

@@ -104,10 +104,15 @@ export function shortCustomProperties(): Plugin {
       }
       for (const file of Object.values(bundle)) {
         if (file.type !== 'asset' || !file.fileName.endsWith('.css')) continue;
-        const css = shortenCustomProperties(String(file.source), scriptNames);
-        const dangling = danglingReferences(css, scriptNames);
-        if (dangling.length > 0)
-          this.error(`${file.fileName} uses undefined custom properties: ${dangling.join(', ')}`);
+        // Checked before renaming, to name the source's tokens, and after, to catch the renaming.
+        const source = String(file.source);
+        const undefinedNames = danglingReferences(source, scriptNames);
+        if (undefinedNames.length > 0) {
+          this.error(`${file.fileName} uses undefined custom properties: ${undefinedNames.join(', ')}`);
+        }
+        const css = shortenCustomProperties(source, scriptNames);
+        const lost = danglingReferences(css, scriptNames);
+        if (lost.length > 0) this.error(`${file.fileName}: renaming lost the definitions of ${lost.join(', ')}`);
         file.source = css;
       }
     },
