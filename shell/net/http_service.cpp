@@ -76,7 +76,7 @@ class HttpService final : public Service {
         : m_allow_list(config.allow_list), m_rules{config.origin, config.user_agent.empty()
                                                                       ? default_user_agent()
                                                                       : config.user_agent},
-          m_jar(config.cookie_file), m_worker(m_jar, dispatcher) {}
+          m_jar(config.cookie_file), m_worker(m_jar, dispatcher, config.unsent_limit) {}
 
     std::vector<std::string> operations() const override {
         return offered_operations(kHttpClientPermissions);

@@ -74,6 +74,8 @@ class Transfer {
     Reply read_reply;
     std::uint64_t body_rid = 0;
     bool in_multi = false;
+    bool sent = false; // its send has come
+
     std::size_t buffered() const { return m_buffer.size(); }
 
   private:

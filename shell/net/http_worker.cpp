@@ -2,6 +2,7 @@
 
 #include "core/status_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -30,10 +31,22 @@ nlohmann::json chunk_with_flag(std::vector<std::uint8_t> bytes, std::uint8_t fla
     return nlohmann::json::binary(std::move(bytes));
 }
 
+// A request that cannot change anything on the server, should the page cancel it before
+// its send: such a request needs not wait for the send to start.
+bool starts_at_open(const RequestSpec& spec) {
+    return !spec.body && (spec.method == "GET" || spec.method == "HEAD");
+}
+
+std::string failed_before_head(const Transfer& transfer) {
+    return "HTTP request failed: " + *transfer.failure();
+}
+
 } // namespace
 
-HttpWorker::HttpWorker(CookieJar& jar, Dispatcher& dispatcher)
-    : m_jar(jar), m_dispatcher(dispatcher), m_multi(curl_multi_init()) {
+HttpWorker::HttpWorker(CookieJar& jar, Dispatcher& dispatcher,
+                       std::chrono::milliseconds unsent_limit)
+    : m_jar(jar), m_dispatcher(dispatcher), m_multi(curl_multi_init()),
+      m_unsent_limit(unsent_limit) {
     if (!m_multi)
         throw std::runtime_error("cannot create the curl multi handle");
     m_thread = std::thread([this] { run(); });
@@ -112,7 +125,7 @@ void HttpWorker::step() {
     check(curl_multi_perform(m_multi.get(), &running), "running the requests");
     collect_finished();
     answer_heads();
-    check(curl_multi_poll(m_multi.get(), nullptr, 0, kPollLimitMs, nullptr),
+    check(curl_multi_poll(m_multi.get(), nullptr, 0, drop_unsent(), nullptr),
           "waiting for the network");
 }
 
@@ -145,10 +158,11 @@ void HttpWorker::collect_finished() {
         transfer->in_multi = false;
         transfer->finish(code);
         if (!transfer->head_done()) {
-            const auto rid = transfer->rid();
-            answer(transfer->send_reply,
-                   make_error("HTTP request failed: " + *transfer->failure()));
-            m_transfers.erase(rid);
+            // Started at its open and not sent yet: its send is told.
+            if (!transfer->sent)
+                continue;
+            answer(transfer->send_reply, make_error(failed_before_head(*transfer)));
+            m_transfers.erase(transfer->rid());
             continue;
         }
         serve_read(*transfer);
@@ -247,14 +261,52 @@ void HttpWorker::drop(std::uint64_t rid, const std::string& reason) {
     m_transfers.erase(rid);
 }
 
+// Hands the transfer to curl; one that curl refuses is dropped, and its send is told why.
+bool HttpWorker::start(Transfer& transfer) {
+    const std::uint64_t rid = transfer.rid();
+    if (const CURLMcode code = curl_multi_add_handle(m_multi.get(), transfer.easy());
+        code != CURLM_OK) {
+        const std::string reason =
+            std::string("HTTP request cannot be started: ") + curl_multi_strerror(code);
+        if (!transfer.sent)
+            m_unmade[rid] = reason;
+        drop(rid, reason);
+        return false;
+    }
+    transfer.in_multi = true;
+    return true;
+}
+
+int HttpWorker::drop_unsent() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!m_send_due.empty() && m_send_due.front().first <= now) {
+        const std::uint64_t rid = m_send_due.front().second;
+        m_send_due.pop_front();
+        m_unmade.erase(rid);
+        if (const Transfer* transfer = find(rid); transfer && !transfer->sent)
+            drop(rid, "never sent");
+    }
+    if (m_send_due.empty())
+        return kPollLimitMs;
+    // Rounded up: a wake-up just before the time would find nothing due and poll again.
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(m_send_due.front().first - now).count();
+    return static_cast<int>(std::min<long long>(wait, kPollLimitMs));
+}
+
 // The id is answered at once, without a trip through the worker: the transfer is made by
 // a command queued before any later call can name it, and a handle curl cannot make is
 // told by the send.
 void HttpWorker::open(RequestSpec spec, const Reply& reply) {
     const std::uint64_t rid = m_next_id++;
     post_command(nullptr, [this, rid, spec = std::move(spec)](Reply&) {
+        m_send_due.emplace_back(std::chrono::steady_clock::now() + m_unsent_limit, rid);
         try {
-            m_transfers[rid] = std::make_unique<Transfer>(rid, spec, m_jar, *this);
+            auto made = std::make_unique<Transfer>(rid, spec, m_jar, *this);
+            Transfer& transfer = *made;
+            m_transfers[rid] = std::move(made);
+            if (starts_at_open(spec))
+                (void)start(transfer);
         } catch (const std::exception& e) {
             m_unmade[rid] = std::string("HTTP request cannot be made: ") + e.what();
         }
@@ -266,6 +318,7 @@ void HttpWorker::open_local(std::string url, DataUrlBody body, const Reply& repl
     const std::uint64_t rid = m_next_id++;
     post_command(
         nullptr, [this, rid, url = std::move(url), body = std::move(body)](Reply&) mutable {
+            m_send_due.emplace_back(std::chrono::steady_clock::now() + m_unsent_limit, rid);
             m_transfers[rid] = std::make_unique<Transfer>(rid, std::move(url), std::move(body));
         });
     reply(nlohmann::json(rid));
@@ -279,22 +332,30 @@ void HttpWorker::send(std::uint64_t rid, Reply reply) {
             return;
         }
         Transfer* transfer = find(rid);
-        if (!transfer || transfer->send_reply || transfer->in_multi || transfer->body_rid) {
+        if (!transfer || transfer->sent) {
             answer(pending,
                    make_error("http.fetch_send: no unsent request " + std::to_string(rid)));
             return;
         }
+        transfer->sent = true;
         transfer->send_reply = std::exchange(pending, nullptr);
         if (transfer->is_local()) {
             answer_send(*transfer);
             return;
         }
-        if (const CURLMcode code = curl_multi_add_handle(m_multi.get(), transfer->easy());
-            code != CURLM_OK) {
-            drop(rid, std::string("HTTP request cannot be started: ") + curl_multi_strerror(code));
+        if (transfer->finished() && !transfer->head_done()) {
+            // Started at its open, and failed before its head.
+            answer(transfer->send_reply, make_error(failed_before_head(*transfer)));
+            m_transfers.erase(rid);
             return;
         }
-        transfer->in_multi = true;
+        if (transfer->head_done()) {
+            // Started at its open: answered in this pass, once its body allows.
+            m_waiting_heads.push_back(rid);
+            return;
+        }
+        if (!transfer->in_multi)
+            (void)start(*transfer);
     });
 }
 

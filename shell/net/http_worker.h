@@ -23,13 +23,16 @@ namespace orvane::net {
 
 class HttpWorker final : public TransferObserver {
   public:
-    // Starts the thread. Throws when curl cannot be set up.
-    HttpWorker(CookieJar& jar, Dispatcher& dispatcher);
+    // Starts the thread. Throws when curl cannot be set up. unsent_limit: how long an
+    // opened request waits for its send before it is dropped.
+    HttpWorker(CookieJar& jar, Dispatcher& dispatcher, std::chrono::milliseconds unsent_limit);
     ~HttpWorker() override;
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
 
-    // Registers a request; nothing is sent until send(). Answers with its id at once.
+    // Registers a request and answers with its id at once. A bodiless GET or HEAD starts
+    // on the network right away, so its head may be there when the send comes; any other
+    // request waits for send().
     void open(RequestSpec spec, const Reply& reply);
     void open_local(std::string url, DataUrlBody body, const Reply& reply);
 
@@ -68,6 +71,10 @@ class HttpWorker final : public TransferObserver {
     void answer_heads();
     void answer_send(Transfer& transfer);
     void drop(std::uint64_t rid, const std::string& reason);
+    bool start(Transfer& transfer);
+    // Drops the requests opened longer than the unsent limit ago and never sent; answers
+    // how long the poll may wait before the next one is due.
+    int drop_unsent();
     Transfer* find(std::uint64_t rid);
     Transfer* find_body(std::uint64_t body_rid);
 
@@ -87,6 +94,10 @@ class HttpWorker final : public TransferObserver {
     std::vector<std::uint64_t> m_waiting_heads;
     // Requests whose handle curl could not make, with the reason their send is told.
     std::map<std::uint64_t, std::string> m_unmade;
+    // Every request in the order of opening, with the time its send is due by; a request
+    // sent by then is passed over.
+    const std::chrono::milliseconds m_unsent_limit;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>> m_send_due;
 
     std::thread m_thread; // last: starts after everything above exists
 };

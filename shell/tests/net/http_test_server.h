@@ -54,14 +54,16 @@ class HttpServiceTest : public ::testing::Test {
     }
 
     // (Re)creates the service, admitting the given servers' origins.
-    void start_client(std::vector<const LoopbackServer*> admitted) {
+    void start_client(std::vector<const LoopbackServer*> admitted,
+                      std::chrono::milliseconds unsent_limit = kUnsentLimit) {
         m_client.reset();
         m_service.reset();
         std::vector<UrlPattern> patterns;
         for (const auto* s : admitted)
             patterns.push_back(
                 UrlPattern{"http", "127.0.0.1", static_cast<std::uint16_t>(s->port()), "/*"});
-        HttpServiceConfig config{HttpAllowList(patterns), cookie_path(), "orvane://app", ""};
+        HttpServiceConfig config{HttpAllowList(patterns), cookie_path(), "orvane://app", "",
+                                 unsent_limit};
         m_service = make_http_service(config, m_dispatcher);
         m_client.emplace(*m_service, m_dispatcher);
     }
