@@ -41,6 +41,23 @@ std::string failed_before_head(const Transfer& transfer) {
     return "HTTP request failed: " + *transfer.failure();
 }
 
+Error no_unsent_request(std::uint64_t rid) {
+    return make_error("http.fetch_send: no unsent request " + std::to_string(rid));
+}
+
+// The body has come whole and fits one chunk: the send's answer is all there is.
+bool ends_whole(const Transfer& transfer) {
+    return transfer.finished() && !transfer.failure() && transfer.buffered() <= kMaxChunk;
+}
+
+// The send's answer to a body that ends whole: nothing is left to read.
+nlohmann::json whole_answer(Transfer& transfer) {
+    auto head = head_json(transfer);
+    head["rid"] = nullptr;
+    head["body"] = chunk_with_flag(transfer.take(kMaxChunk), 1);
+    return head;
+}
+
 } // namespace
 
 HttpWorker::HttpWorker(CookieJar& jar, Dispatcher& dispatcher,
@@ -157,10 +174,11 @@ void HttpWorker::collect_finished() {
               "removing a finished request");
         transfer->in_multi = false;
         transfer->finish(code);
+        if (!transfer->sent) {
+            hand_over(*transfer);
+            continue;
+        }
         if (!transfer->head_done()) {
-            // Started at its open and not sent yet: its send is told.
-            if (!transfer->sent)
-                continue;
             answer(transfer->send_reply, make_error(failed_before_head(*transfer)));
             m_transfers.erase(transfer->rid());
             continue;
@@ -178,22 +196,42 @@ void HttpWorker::head_ready(Transfer& transfer) {
 void HttpWorker::answer_send(Transfer& transfer) {
     // Taken first: take() may resume the transfer, whose callbacks must not see this send.
     Reply reply = std::exchange(transfer.send_reply, nullptr);
-    auto head = head_json(transfer);
-    auto bytes = transfer.take(kMaxChunk);
-    if (transfer.finished() && !transfer.failure() && !transfer.has_buffered()) {
-        // The whole body came along: nothing is left to read.
-        head["rid"] = nullptr;
-        head["body"] = chunk_with_flag(std::move(bytes), 1);
-        answer(reply, std::move(head));
+    if (ends_whole(transfer)) {
+        answer(reply, whole_answer(transfer));
         m_transfers.erase(transfer.rid());
         return;
     }
+    auto head = head_json(transfer);
+    auto bytes = transfer.take(kMaxChunk);
     // A failure after the head is told by the next read, as for any later chunk.
     transfer.body_rid = m_next_id++;
     m_body_to_rid[transfer.body_rid] = transfer.rid();
     head["rid"] = transfer.body_rid;
     head["body"] = chunk_with_flag(std::move(bytes), 0);
     answer(reply, std::move(head));
+}
+
+void HttpWorker::hand_over(Transfer& transfer) {
+    std::optional<Result<nlohmann::json>> ready;
+    if (!transfer.head_done())
+        ready.emplace(make_error(failed_before_head(transfer)));
+    else if (ends_whole(transfer))
+        ready.emplace(whole_answer(transfer));
+    else
+        return; // a body cut short or larger than a chunk: the send finds it here
+    {
+        std::lock_guard guard(m_ready_lock);
+        m_ready.emplace(transfer.rid(), std::move(*ready));
+    }
+    m_transfers.erase(transfer.rid());
+}
+
+std::optional<Result<nlohmann::json>> HttpWorker::take_ready(std::uint64_t rid) {
+    std::lock_guard guard(m_ready_lock);
+    auto node = m_ready.extract(rid);
+    if (!node)
+        return std::nullopt;
+    return std::move(node.mapped());
 }
 
 void HttpWorker::answer_heads() {
@@ -283,6 +321,7 @@ int HttpWorker::drop_unsent() {
         const std::uint64_t rid = m_send_due.front().second;
         m_send_due.pop_front();
         m_unmade.erase(rid);
+        (void)take_ready(rid);
         if (const Transfer* transfer = find(rid); transfer && !transfer->sent)
             drop(rid, "never sent");
     }
@@ -325,6 +364,10 @@ void HttpWorker::open_local(std::string url, DataUrlBody body, const Reply& repl
 }
 
 void HttpWorker::send(std::uint64_t rid, Reply reply) {
+    if (auto ready = take_ready(rid)) {
+        reply(std::move(*ready));
+        return;
+    }
     post_command(std::move(reply), [this, rid](Reply& pending) {
         if (const auto failed = m_unmade.find(rid); failed != m_unmade.end()) {
             answer(pending, make_error(failed->second));
@@ -332,21 +375,21 @@ void HttpWorker::send(std::uint64_t rid, Reply reply) {
             return;
         }
         Transfer* transfer = find(rid);
+        if (!transfer) {
+            // Handed over after the main thread looked.
+            if (auto ready = take_ready(rid)) {
+                answer(pending, std::move(*ready));
+                return;
+            }
+        }
         if (!transfer || transfer->sent) {
-            answer(pending,
-                   make_error("http.fetch_send: no unsent request " + std::to_string(rid)));
+            answer(pending, no_unsent_request(rid));
             return;
         }
         transfer->sent = true;
         transfer->send_reply = std::exchange(pending, nullptr);
         if (transfer->is_local()) {
             answer_send(*transfer);
-            return;
-        }
-        if (transfer->finished() && !transfer->head_done()) {
-            // Started at its open, and failed before its head.
-            answer(transfer->send_reply, make_error(failed_before_head(*transfer)));
-            m_transfers.erase(rid);
             return;
         }
         if (transfer->head_done()) {
@@ -378,8 +421,15 @@ void HttpWorker::read_body(std::uint64_t body_rid, Reply reply) {
 }
 
 void HttpWorker::cancel(std::uint64_t rid, Reply reply) {
+    {
+        // Its answer, handed over already or until the worker drops the request, is never
+        // handed on: a send meanwhile takes this refusal instead.
+        std::lock_guard guard(m_ready_lock);
+        m_ready.insert_or_assign(rid, no_unsent_request(rid));
+    }
     post_command(std::move(reply), [this, rid](Reply& pending) {
         m_unmade.erase(rid);
+        (void)take_ready(rid);
         drop(rid, "Request cancelled");
         answer(pending, nlohmann::json(nullptr));
     });

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,10 @@ class HttpWorker final : public TransferObserver {
     // Answers the sends whose head has arrived, once body bytes or the end have too.
     void answer_heads();
     void answer_send(Transfer& transfer);
+    // Leaves the answer of a request started at its open and ended before its send for
+    // the send to take.
+    void hand_over(Transfer& transfer);
+    std::optional<Result<nlohmann::json>> take_ready(std::uint64_t rid);
     void drop(std::uint64_t rid, const std::string& reason);
     bool start(Transfer& transfer);
     // Drops the requests opened longer than the unsent limit ago and never sent; answers
@@ -98,6 +103,13 @@ class HttpWorker final : public TransferObserver {
     // sent by then is passed over.
     const std::chrono::milliseconds m_unsent_limit;
     std::deque<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>> m_send_due;
+
+    // Answers of requests started at their open that ended, whole or failed before their
+    // head, before their send came. The send takes its answer here on the main thread and
+    // answers at once: no trip to the worker and back, two thread wake-ups of tens of
+    // microseconds each. Either thread, under the lock.
+    std::mutex m_ready_lock;
+    std::map<std::uint64_t, Result<nlohmann::json>> m_ready;
 
     std::thread m_thread; // last: starts after everything above exists
 };

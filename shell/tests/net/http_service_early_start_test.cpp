@@ -108,6 +108,21 @@ TEST_F(EarlyStartTest, BodilessGetAndHeadStartAtTheOpenOtherRequestsAtTheSend) {
     }
 }
 
+TEST_F(EarlyStartTest, ASendWhoseAnswerHasComeIsAnsweredWithinTheCall) {
+    auto rid = open("GET", "/seen");
+    ASSERT_TRUE(rid.ok());
+    ASSERT_TRUE(eventually([&] { return seen("GET") == 1; }));
+    std::this_thread::sleep_for(500ms); // the answer reaches the shell meanwhile
+    std::optional<Result<json>> head;
+    m_service->call("http.fetch_send", {{"rid", rid.value()}},
+                    [&](Result<json> r) { head.emplace(std::move(r)); });
+    ASSERT_TRUE(head.has_value()) << "the send waited for the worker";
+    ASSERT_TRUE(head->ok()) << head->error().message;
+    EXPECT_EQ(first_chunk(head->value()).data, "seen");
+    EXPECT_TRUE(first_chunk(head->value()).ended);
+    EXPECT_FALSE(client().call("http.fetch_send", {{"rid", rid.value()}}).ok());
+}
+
 TEST_F(EarlyStartTest, ACancelBeforeTheSendAbortsTheTransferAndLeavesNothingToSend) {
     // Still running: the connection is closed under the server.
     auto running = open("GET", "/endless");
