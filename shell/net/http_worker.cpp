@@ -338,6 +338,8 @@ int HttpWorker::drop_unsent() {
 // told by the send.
 void HttpWorker::open(RequestSpec spec, const Reply& reply) {
     const std::uint64_t rid = m_next_id++;
+    // Answered before the worker is woken: the answer is on its way to the page meanwhile.
+    reply(nlohmann::json(rid));
     post_command(nullptr, [this, rid, spec = std::move(spec)](Reply&) {
         m_send_due.emplace_back(std::chrono::steady_clock::now() + m_unsent_limit, rid);
         try {
@@ -350,7 +352,6 @@ void HttpWorker::open(RequestSpec spec, const Reply& reply) {
             m_unmade[rid] = std::string("HTTP request cannot be made: ") + e.what();
         }
     });
-    reply(nlohmann::json(rid));
 }
 
 void HttpWorker::open_local(std::string url, DataUrlBody body, const Reply& reply) {
