@@ -300,7 +300,7 @@ void HttpWorker::drop(std::uint64_t rid, const std::string& reason) {
 }
 
 // Hands the transfer to curl; one that curl refuses is dropped, and its send is told why.
-bool HttpWorker::start(Transfer& transfer) {
+void HttpWorker::start(Transfer& transfer) {
     const std::uint64_t rid = transfer.rid();
     if (const CURLMcode code = curl_multi_add_handle(m_multi.get(), transfer.easy());
         code != CURLM_OK) {
@@ -309,10 +309,9 @@ bool HttpWorker::start(Transfer& transfer) {
         if (!transfer.sent)
             m_unmade[rid] = reason;
         drop(rid, reason);
-        return false;
+        return;
     }
     transfer.in_multi = true;
-    return true;
 }
 
 int HttpWorker::drop_unsent() {
@@ -347,7 +346,7 @@ void HttpWorker::open(RequestSpec spec, const Reply& reply) {
             Transfer& transfer = *made;
             m_transfers[rid] = std::move(made);
             if (starts_at_open(spec))
-                (void)start(transfer);
+                start(transfer);
         } catch (const std::exception& e) {
             m_unmade[rid] = std::string("HTTP request cannot be made: ") + e.what();
         }
@@ -399,7 +398,7 @@ void HttpWorker::send(std::uint64_t rid, Reply reply) {
             return;
         }
         if (!transfer->in_multi)
-            (void)start(*transfer);
+            start(*transfer);
     });
 }
 

@@ -76,7 +76,7 @@ class HttpWorker final : public TransferObserver {
     void hand_over(Transfer& transfer);
     std::optional<Result<nlohmann::json>> take_ready(std::uint64_t rid);
     void drop(std::uint64_t rid, const std::string& reason);
-    bool start(Transfer& transfer);
+    void start(Transfer& transfer);
     // Drops the requests opened longer than the unsent limit ago and never sent; answers
     // how long the poll may wait before the next one is due.
     int drop_unsent();
