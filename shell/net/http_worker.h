@@ -42,7 +42,8 @@ class HttpWorker final : public TransferObserver {
     // announced) have arrived, or the transfer has ended: body is the first chunk as read_body
     // answers it, or, with the flag 1, the whole body, and then rid is null (nothing is
     // left to read). Else rid is the id of the rest of the body. A small answer thus
-    // takes one bridge round trip.
+    // takes one bridge round trip; one that has come before the send is answered within
+    // the call.
     void send(std::uint64_t rid, Reply reply);
     // Answers the next chunk as bytes (a binary value; bridge_answer.h has its wire form): its data
     // and a flag byte 0, or the byte 1 alone at the end; waits when nothing has arrived yet.
