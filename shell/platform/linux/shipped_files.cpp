@@ -1,6 +1,9 @@
 #include "shipped_files.h"
 
+#include <unistd.h>
+
 #include <system_error>
+#include <vector>
 
 // The installation's library folder for the shell's modules, relative to its prefix.
 #ifndef ORVANE_MODULE_RELDIR
@@ -8,8 +11,9 @@
 #endif
 
 namespace orvane {
+namespace {
 
-std::vector<std::filesystem::path> shipped_file_candidates(const std::filesystem::path& relative) {
+std::vector<std::filesystem::path> candidates(const std::filesystem::path& relative) {
     std::vector<std::filesystem::path> out;
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -19,6 +23,20 @@ std::vector<std::filesystem::path> shipped_file_candidates(const std::filesystem
         out.push_back(folder.parent_path() / ORVANE_MODULE_RELDIR / relative);
     }
     return out;
+}
+
+} // namespace
+
+ShippedFile find_shipped_file(const std::filesystem::path& relative) {
+    ShippedFile found;
+    for (auto& path : candidates(relative)) {
+        if (::access(path.c_str(), R_OK) == 0) {
+            found.path = std::move(path);
+            return found;
+        }
+        found.looked += (found.looked.empty() ? "" : ", ") + path.string();
+    }
+    return found;
 }
 
 } // namespace orvane

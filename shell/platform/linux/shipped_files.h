@@ -3,11 +3,17 @@
 // the installation's library folder, relative to its prefix (the folder above the
 // executable's), so a package unpacked anywhere finds them. Never from the environment.
 #include <filesystem>
-#include <vector>
+#include <optional>
+#include <string>
 
 namespace orvane {
 
-// The places to look for relative (a file name, or a folder and file), in order.
-std::vector<std::filesystem::path> shipped_file_candidates(const std::filesystem::path& relative);
+struct ShippedFile {
+    std::optional<std::filesystem::path> path; // the first readable place, if any
+    std::string looked;                        // the places looked at before it, joined by ", "
+};
+
+// Looks for relative (a file name, or a folder and file) in those places, in order.
+ShippedFile find_shipped_file(const std::filesystem::path& relative);
 
 } // namespace orvane
